@@ -45,6 +45,10 @@ class RowSet {
     }
     bool Eof() const { return cursor_ >= rows_; }
     std::size_t RecNo() const { return cursor_; }
+    // Bytes held for the rows (for measurements).
+    std::size_t MemoryUsed() const {
+        return types_.capacity() + payload_.capacity() * sizeof(std::uint64_t) + texts_.capacity();
+    }
 
     // The current row's column. A NULL reads as 0 / 0.0 / "", an unknown
     // column name or a cursor past the end likewise. Numbers are converted
