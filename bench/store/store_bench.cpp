@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,10 @@ void runCli(benchmark::State& state, const fs::path& file, const std::string& sq
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const std::string path = file.string();
+    // The program's own processor time, comparable with the CPU column of
+    // the in-process runs on a busy machine.
+    struct rusage before {};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         char* argv[] = {const_cast<char*>("sqlite3"), const_cast<char*>(path.c_str()),
                         const_cast<char*>(sql.c_str()), nullptr};
@@ -199,6 +204,13 @@ void runCli(benchmark::State& state, const fs::path& file, const std::string& sq
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("sqlite3 failed");
     }
     posix_spawn_file_actions_destroy(&actions);
+    struct rusage after {};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    const double cpu =
+        ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    state.counters["cli_cpu_ms"] =
+        benchmark::Counter(cpu / static_cast<double>(state.iterations()));
 }
 
 std::string cliSalesList(bool filtered) {
