@@ -1,8 +1,7 @@
 // Column access on loaded result rows.
 #include <bit>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
-#include <cstring>
 
 #include "store/my_database.h"
 
@@ -68,8 +67,14 @@ double RowSet::AsFloat(std::size_t column) const {
         case Float:
             return std::bit_cast<double>(p);
         case Text: {
-            const std::string text(TextView(column));
-            return std::strtod(text.c_str(), nullptr);
+            // Leading blanks, then the longest number; "." whatever the locale.
+            std::string_view text = TextView(column);
+            while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+                text.remove_prefix(1);
+            if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+            double value = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            return value;
         }
         default:
             return 0.0;
@@ -86,9 +91,12 @@ std::string RowSet::AsString(std::size_t column) const {
             // SQLite's own text of a floating-point value: 15 significant
             // digits, and always with a decimal point.
             char text[40];
-            std::snprintf(text, sizeof text, "%.15g", std::bit_cast<double>(p));
-            if (!std::strpbrk(text, ".eni")) std::strcat(text, ".0");
-            return text;
+            const auto end = std::to_chars(text, text + sizeof text - 3, std::bit_cast<double>(p),
+                                           std::chars_format::general, 15)
+                                 .ptr;
+            std::string out(text, end);
+            if (out.find_first_of(".eni") == std::string::npos) out += ".0";
+            return out;
         }
         case Text:
             return std::string(TextView(column));

@@ -1,6 +1,5 @@
 // The statements of the sales store: inserts, lookups and lists.
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 #include "store/sales_store.h"
 
@@ -36,9 +35,15 @@ std::int32_t int32Of(const RowSet& rows, const char* name) {
 }  // namespace
 
 double RoundPrice(double price) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%7.2f", price);
-    return std::strtod(text, nullptr);
+    // Fixed notation with two decimals rounds exactly as printf's "%7.2f",
+    // but always with "." and whatever the process locale says.
+    char text[400];
+    const auto written =
+        std::to_chars(text, text + sizeof text, price, std::chars_format::fixed, 2);
+    if (written.ec != std::errc()) return price;  // infinity, NaN
+    double rounded = price;
+    std::from_chars(text, written.ptr, rounded);
+    return rounded;
 }
 
 std::int64_t SalesStore::readNewId() {

@@ -2,6 +2,8 @@
 // command-line program included.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <fstream>
 
 #include "store/sales_store.h"
@@ -383,6 +385,55 @@ TEST_F(SalesStoreTest, WhitelistEntries) {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->RecordCount(), 2u);
     EXPECT_EQ(store::SalesStore::WhitelistFromRow(*list).id, earlier);  // oldest first
+}
+
+}  // namespace
+
+namespace {
+
+// A German station runs with "," as decimal separator. Builds de_DE from
+// the locale sources into a temporary folder; skipped where they are absent.
+class GermanNumbers {
+  public:
+    GermanNumbers() {
+        if (!fs::exists("/usr/share/i18n/locales/de_DE") || !fs::exists("/usr/bin/localedef"))
+            return;
+        const auto r = testsupport::runProgram(
+            "/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", (dir_ / "de_DE.UTF-8").string()});
+        if (r.status != 0) return;
+        ::setenv("LOCPATH", dir_.path().c_str(), 1);
+        active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
+    ~GermanNumbers() {
+        std::setlocale(LC_NUMERIC, "C");
+        ::unsetenv("LOCPATH");
+    }
+    bool active() const { return active_; }
+
+  private:
+    testsupport::TempDir dir_;
+    bool active_ = false;
+};
+
+TEST_F(SalesStoreTest, NumbersIgnoreTheProcessLocale) {
+    GermanNumbers german;
+    if (!german.active()) GTEST_SKIP() << "no de_DE locale sources";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5");  // the locale really is in force
+
+    EXPECT_EQ(store::RoundPrice(12.5), 12.5);
+    EXPECT_EQ(store::RoundPrice(2.675), 2.67);
+    open();
+    const auto id = store.InsertSale(1, sampleSale(1));
+    auto list = store.SalesList(1);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->AsString("prei"), "12.5");
+    EXPECT_EQ(list->AsFloat("prei"), 12.5);
+    EXPECT_EQ(store.FindSaleById(id)->prei, 12.5);
+    store.FirstQuery().SetStatement("select ' 2.25x' as t");
+    ASSERT_TRUE(store.FirstQuery().Open());
+    EXPECT_EQ(store.FirstQuery().AsFloat("t"), 2.25);
 }
 
 }  // namespace
