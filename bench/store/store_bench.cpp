@@ -238,6 +238,26 @@ void BM_CliSalesListDayNoIndex(benchmark::State& s) {
     runCli(s, gPlain, cliSalesList(true));
 }
 
+// One sale as the issue workflow stores it: insert, read back its id, and
+// the status update after the confirmation; each a transaction of its own
+// on the file (on a copy, so the lists above stay as they are).
+void BM_InsertSaleAndConfirm(benchmark::State& state) {
+    const fs::path copy = gFolder / "insert" / store::SalesStore::kFileName;
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(gIndexed, copy, fs::copy_options::overwrite_existing);
+    store::SalesStore s;
+    if (!s.OpenSalesStore(copy.parent_path())) state.SkipWithError("open failed");
+    store::NewSale sale;
+    sale.nacn = "Huber";
+    sale.kcnr = "0A0B0C0D";
+    sale.prei = 25.0;
+    for (auto _ : state) {
+        const auto id = s.InsertSale(kQlid, sale);
+        if (id < 0) state.SkipWithError("insert failed");
+        s.SetSaleStatus(id, store::tsProduced, store::pkCarrier);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SalesListAll)->Unit(benchmark::kMillisecond);
@@ -247,6 +267,7 @@ BENCHMARK(BM_SalesListDayNoIndex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreSalesListAllToRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CardLookupNoIndex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertSaleAndConfirm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliStartOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliSalesListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliSalesListAllNoIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
