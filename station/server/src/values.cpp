@@ -116,7 +116,10 @@ bool parseInt(std::string_view text, int32_t& out) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     text.remove_prefix(i);
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text[0] == '-') return false;
+    }
     if (text.empty() || text[0] == '+') return false;
     int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
