@@ -246,15 +246,12 @@ std::string GuestCardService::produce(const SoapRequest& r) {
         t.tdat = day.plusDays(cardType->guld).plusSeconds(-1);
     t.dat1 = nowLocal();
     Ticket& stored = store_.add(std::move(t));
+    // Guest cards carry their own number: the sale's running number.
+    for (int guest : profile_.guestCardTypes)
+        if (guest == stored.tznr) stored.mdnr = stored.lfnr;
     recordStatus(stored, 1);
     stored.dat2 = stored.dat1;
-    if (stored.chid != 12 && stored.ckwl) {
-        WhitelistEntry* entry = store_.findWhitelist(stored.chid, stored.dtsn);
-        if (entry && entry->usedBy == 0) {
-            entry->usedBy = stored.srnr;
-            stored.whitelistLfdn = entry->lfdn;
-        }
-    }
+    claimWhitelistEntry(stored);
     fillCarrierData(stored);
     store_.save();
     return produceReply(stored);
@@ -284,6 +281,7 @@ std::string GuestCardService::newCard(const SoapRequest& r) {
     Ticket& stored = store_.add(std::move(t));
     store_.find(srnr)->replacedBy = stored.srnr;
     recordStatus(stored, 1);
+    claimWhitelistEntry(stored);
     fillCarrierData(stored);
     store_.save();
     return produceReply(stored);
@@ -371,6 +369,17 @@ std::string GuestCardService::ticketInfo(const SoapRequest& r) {
     w.value("dat1", t->dat1.wire()).value("dat2", t->dat2.wire());
     w.value("info", t->hotl).value("akad", t->akad).value("vorn", t->vorn).value("nacn", t->nacn);
     return w.finish();
+}
+
+// A sale on a pre-produced card (checked when the station asks for it with
+// ckwl) takes that card's whitelist entry.
+void GuestCardService::claimWhitelistEntry(Ticket& t) {
+    if (t.chid == 12 || !t.ckwl) return;
+    WhitelistEntry* entry = store_.findWhitelist(t.chid, t.dtsn);
+    if (entry && entry->usedBy == 0) {
+        entry->usedBy = t.srnr;
+        t.whitelistLfdn = entry->lfdn;
+    }
 }
 
 void GuestCardService::fillCarrierData(Ticket& t) {

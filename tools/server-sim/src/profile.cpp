@@ -205,6 +205,9 @@ void readMember(const Section& s, const Reader& r, Profile& p) {
             p.checkPrice = r.integer(l.number, value) != 0;
         else if (key == "bpbz")
             p.bpbz = value;
+        else if (key == "guest_card_types")
+            for (const auto& cell : splitCells(value, ','))
+                p.guestCardTypes.push_back(r.integer(l.number, cell));
         else
             r.fail(l.number, "unknown key \"" + key + "\" in [member]");
     }

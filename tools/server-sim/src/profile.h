@@ -99,6 +99,7 @@ struct Profile {
     int firstSerial = 1, firstWhitelist = 1;
     bool checkSeason = true, checkPrice = true;
     std::string bpbz;
+    std::vector<int> guestCardTypes;  // card types sold as guest cards (mdnr set)
 
     WireRow pkt, pgs;
     std::vector<CardType> cardTypes;
