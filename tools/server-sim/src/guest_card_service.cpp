@@ -253,6 +253,7 @@ std::string GuestCardService::produce(const SoapRequest& r) {
     stored.dat2 = stored.dat1;
     claimWhitelistEntry(stored);
     fillCarrierData(stored);
+    store_.indexCodes(stored);
     store_.save();
     return produceReply(stored);
 }
@@ -283,6 +284,7 @@ std::string GuestCardService::newCard(const SoapRequest& r) {
     recordStatus(stored, 1);
     claimWhitelistEntry(stored);
     fillCarrierData(stored);
+    store_.indexCodes(stored);
     store_.save();
     return produceReply(stored);
 }
@@ -454,6 +456,12 @@ void GuestCardService::loadPresets() {
         t.hotl = cell("hotl");
         t.imaq = cell("imaq");
         t.imbc = cell("imbc");
+        if (t.hotl.empty())
+            t.hotl = t.vmnr == profile_.qlid ? profile_.memberName()
+                                             : format("Verkaufsstelle %d", t.vmnr);
+        if (t.chid != 12) t.mdid = format("%d-%s", t.chid, t.dtsn.c_str());
+        for (const auto& row : profile_.prices)
+            if (row.lfdn == number("lfdn", 0)) t.bpnr = row.bpnr;
         if (const CardType* c = profile_.cardType(t.tznr)) t.lika = c->tzbz;
         if (const PersonCategory* c = profile_.category(t.tpnr)) t.reka = c->tpbz;
         t.history.push_back({t.stat, t.dat1});

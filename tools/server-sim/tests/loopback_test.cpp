@@ -176,6 +176,8 @@ TEST_F(ServerSimLoopback, ProduceThenConfirmAndLookUp) {
     EXPECT_EQ(bySerial.value("qlTicketInfoResult/vorn"), "Jürgen");  // parser gives UTF-8
     Reply byCode = post(client, envelope("qlTicketInfo", "8352", {}, " imaq=\"QL20417-04599120\""));
     EXPECT_EQ(byCode.value("qlTicketInfoResult/vmnr"), "20417");
+    Reply byCarrier = post(client, envelope("qlTicketInfo", "8352", {}, " imaq=\"6-04A2B9C1\""));
+    EXPECT_EQ(byCarrier.value("qlTicketInfoResult/srnr"), "4600018");
     Reply unknown = post(client, envelope("qlTicketInfo", "8352", {}, " srnr=\"4711\""));
     EXPECT_EQ(unknown.value("rslt"), "-30");
 }
@@ -217,6 +219,12 @@ TEST_F(ServerSimLoopback, InjectedFaults) {
     EXPECT_EQ(refused.value("info"), "Wartung");
     EXPECT_EQ(post(client, envelope("qlPaycardStartup", "8352", {})).value("rslt"), "0");
     sim.clearFaults();
+
+    sim.replyOnce("startup",
+                  "<x><qlPaycardStartupResult><rslt>zwölf</rslt></qlPaycardStartupResult></x>");
+    Reply raw = post(client, envelope("qlPaycardStartup", "8352", {}));
+    EXPECT_EQ(raw.body,
+              "<x><qlPaycardStartupResult><rslt>zw\xF6lf</rslt></qlPaycardStartupResult></x>");
 
     json requests = sim.requests();
     ASSERT_FALSE(requests.empty());
