@@ -262,9 +262,13 @@ ImrfLayout readLayout(const Section& s, const Reader& r) {
             r.fail(l.number, "unknown key \"" + key + "\" in [imrf]");
         }
     }
-    int bits = layout.fieldWidth;
-    for (const auto& [number, width] : layout.variables) bits += width;
-    if (bits > 256 * 8) r.fail(s.line, "layout longer than a track image");
+    int variableBits = 0;
+    for (const auto& [number, width] : layout.variables) variableBits += width;
+    if (variableBits + layout.fieldWidth > 256 * 8)
+        r.fail(s.line, "layout longer than a track image");
+    // The field sits between (or around) the variables, never past them.
+    if (layout.fieldPosition < 0 || layout.fieldPosition > variableBits)
+        r.fail(s.line, "mask-number field outside the image");
     if (layout.maskNumber < 0 || layout.maskNumber >= (1 << layout.fieldWidth))
         r.fail(s.line, "mask number does not fit the mask-number field");
     for (const auto& [number, source] : layout.values) {
