@@ -407,6 +407,10 @@ void GuestCardService::fillCarrierData(Ticket& t) {
     const CardType* cardType = profile_.cardType(t.tznr);
     TicketFacts facts{t.srnr, t.lfnr, t.tznr,      t.tpnr, cardType ? cardType->guld : 0,
                       t.gesc, t.vmnr, t.deposit(), t.fdat, t.tdat};
+    // A price beyond any sensible range (from a fuzzed or broken request)
+    // simply gives 0 tenths.
+    double tenths = std::round(t.prei * 10);
+    facts.priceTenths = tenths >= 0 && tenths < 1e15 ? static_cast<long long>(tenths) : 0;
     t.imrf = toHex(buildCarrierBytes(*layout, facts));
 }
 

@@ -220,7 +220,7 @@ VariableSource parseSource(int line, const std::string& text, const Reader& r) {
         {"tpnr", K::Category},    {"days", K::Days},       {"gesc", K::Gender},
         {"deposit", K::Deposit},  {"qlid", K::Member},     {"fday", K::FromDay},
         {"fmonth", K::FromMonth}, {"fyear", K::FromYear},  {"tday", K::ToDay},
-        {"tmonth", K::ToMonth},   {"tyear", K::ToYear}};
+        {"tmonth", K::ToMonth},   {"tyear", K::ToYear},    {"price10", K::PriceTenths}};
     if (auto it = kNames.find(text); it != kNames.end()) return VariableSource{it->second, 0};
     return VariableSource{K::Constant, r.integer(line, text)};
 }

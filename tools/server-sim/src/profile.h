@@ -70,7 +70,8 @@ struct VariableSource {
         FromYear,
         ToDay,
         ToMonth,
-        ToYear
+        ToYear,
+        PriceTenths
     };
     Kind kind = Kind::Constant;
     long long constant = 0;

@@ -176,6 +176,8 @@ TEST_F(ServerSimLoopback, ProduceThenConfirmAndLookUp) {
     EXPECT_EQ(bySerial.value("qlTicketInfoResult/vorn"), "Jürgen");  // parser gives UTF-8
     Reply byCode = post(client, envelope("qlTicketInfo", "8352", {}, " imaq=\"QL20417-04599120\""));
     EXPECT_EQ(byCode.value("qlTicketInfoResult/vmnr"), "20417");
+    EXPECT_EQ(byCode.value("qlTicketInfoResult/info"), "Verkaufsstelle 20417");
+    EXPECT_EQ(byCode.value("qlTicketInfoResult/nacn"), "O&apos;Hara");
     Reply byCarrier = post(client, envelope("qlTicketInfo", "8352", {}, " imaq=\"6-04A2B9C1\""));
     EXPECT_EQ(byCarrier.value("qlTicketInfoResult/srnr"), "4600018");
     Reply unknown = post(client, envelope("qlTicketInfo", "8352", {}, " srnr=\"4711\""));
@@ -327,6 +329,7 @@ TEST(ServerSimTls, HttpsWithTheWrittenCertificate) {
     auto res = client.Post("/qlcard", envelope("qlPaycardStartup", "8352", {}), "text/xml");
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_NE(res->body.find("<rslt>0</rslt>"), std::string::npos);
+    EXPECT_EQ(sim.requests().size(), 1u);  // control calls go over TLS too
 
     httplib::SSLClient untrusting("127.0.0.1", sim.httpsPort());
     untrusting.enable_server_certificate_verification(true);
