@@ -163,3 +163,13 @@ TEST_F(QuilletCli, LogDirGetsTheExchange) {
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(received, 1);
 }
+
+TEST_F(QuilletCli, ServerThatNeverAnswersEndsAfterTheWait) {
+    sim.addFault(nlohmann::json{{"kind", "hang"}, {"op", "ticketinfo"}});
+    const auto r = run({"ticketinfo", "srnr=4600017"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out["ok"], false);
+    EXPECT_EQ(r.out["result"], -1);
+    EXPECT_EQ(r.out["error"], "");
+    sim.clearFaults();
+}
