@@ -421,6 +421,15 @@ std::string GuestCardService::produceReply(const Ticket& t) const {
     return w.finish();
 }
 
+bool GuestCardService::forceStatus(int srnr, int stat) {
+    std::lock_guard lock(mutex_);
+    Ticket* t = store_.find(srnr);
+    if (!t) return false;
+    recordStatus(*t, stat);
+    store_.save();
+    return true;
+}
+
 void GuestCardService::loadPresets() {
     std::lock_guard lock(mutex_);
     for (const auto& preset : profile_.presetTickets) {

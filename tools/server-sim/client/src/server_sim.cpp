@@ -105,6 +105,11 @@ json ServerSim::tickets() {
 json ServerSim::ticket(int srnr) {
     return json::parse(control("GET", "/control/tickets/" + std::to_string(srnr)));
 }
+void ServerSim::setTicketStatus(int srnr, int stat) {
+    if (control("POST", "/control/tickets/" + std::to_string(srnr), json{{"stat", stat}}.dump()) ==
+        "null")
+        throw std::runtime_error("server-sim has no ticket " + std::to_string(srnr));
+}
 json ServerSim::whitelist() {
     return json::parse(control("GET", "/control/whitelist"));
 }

@@ -53,7 +53,8 @@ class ServerSim {
     // The control interface (see tools/server-sim/README.md); each call
     // throws std::runtime_error on a failed exchange.
     nlohmann::json tickets();
-    nlohmann::json ticket(int srnr);  // null when unknown
+    nlohmann::json ticket(int srnr);           // null when unknown
+    void setTicketStatus(int srnr, int stat);  // as the server's staff would
     nlohmann::json whitelist();
     nlohmann::json requests();      // received requests, oldest first
     std::string lastRequestBody();  // raw bytes of the last request
