@@ -153,7 +153,14 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    worker->Start();
+    try {
+        worker->Start();
+    } catch (const std::exception& e) {  // no thread could be made
+        takeRecords(kind, ReplyRecords{});
+        resultCode_ = -1;
+        errorText_ = e.what();
+        return false;
+    }
     bool timedOut = false;
     while (!worker->Finished()) {
         if (pump_) pump_();
