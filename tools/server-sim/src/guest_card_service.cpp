@@ -227,7 +227,9 @@ std::string GuestCardService::produce(const SoapRequest& r) {
     }
     if (t.deposit() && (!row || row->flag != 1))
         throw Refused{kNoDeposit, "Depotkarte für diesen Tarif nicht möglich"};
-    if (!row && profile_.checkSeason)
+    // A deposit card runs to its row's season end, so it cannot start after it.
+    bool seasonOver = t.deposit() && row->tdat < day;
+    if ((!row || seasonOver) && profile_.checkSeason)
         throw Refused{kNoSeason,
                       format("Kein Tarif für den %02d.%02d.%04d", day.day, day.month, day.year)};
     if (!row) row = rows.front();

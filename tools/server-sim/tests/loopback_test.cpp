@@ -200,6 +200,7 @@ TEST_F(ServerSimLoopback, ProduceRefusesWhatTheTariffDoesNotOffer) {
         {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "62.50"}, {"fdat", "2015-12-24T00:00:00"}}, "-21"},
         {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "12.50"}, {"fdat", day}}, "-22"},
         {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "62.50"}, {"fdat", day}, {"depf", "301"}}, "-23"},
+        {{{"tznr", "5"}, {"tpnr", "1"}, {"prei", "689.00"}, {"fdat", day}, {"depf", "105"}}, "-21"},
         {{{"tznr", "1"}, {"tpnr", "1"}, {"fdat", day}}, "-99"},
     };
     for (const auto& c : cases) {
