@@ -14,7 +14,9 @@
 
 namespace mirandol::server {
 
-TQuilletSOAP::TQuilletSOAP(Pump pump) : pump_(std::move(pump)) { initServerLink(); }
+TQuilletSOAP::TQuilletSOAP(Pump pump) : pump_(std::move(pump)) {
+    initServerLink();
+}
 
 TQuilletSOAP::~TQuilletSOAP() {
     reapAbandoned(true);
