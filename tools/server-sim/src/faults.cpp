@@ -58,15 +58,15 @@ bool Fault::processes() const {
     return kind == FaultKind::Delay || kind == FaultKind::BrokenXml || kind == FaultKind::Corrupt;
 }
 
-Fault parseFaultSpec(const std::string& spec) {
+Fault parseFaultOption(const std::string& option) {
     json j;
-    auto colon = spec.find(':');
-    j["kind"] = spec.substr(0, colon);
+    auto colon = option.find(':');
+    j["kind"] = option.substr(0, colon);
     if (colon != std::string::npos) {
         size_t start = colon + 1;
-        while (start <= spec.size()) {
-            size_t comma = spec.find(',', start);
-            std::string pair = spec.substr(start, comma - start);
+        while (start <= option.size()) {
+            size_t comma = option.find(',', start);
+            std::string pair = option.substr(start, comma - start);
             auto eq = pair.find('=');
             if (eq == std::string::npos) throw std::invalid_argument("expected key=value: " + pair);
             std::string key = pair.substr(0, eq), value = pair.substr(eq + 1);

@@ -136,7 +136,7 @@ void SimServer::mount(httplib::Server& server, const std::string& scheme) {
     server.Post("/control/faults", [this](const auto& req, auto& res) {
         try {
             json j = json::parse(req.body);
-            faults_.add(j.is_string() ? parseFaultSpec(j.get<std::string>()) : parseFaultJson(j));
+            faults_.add(j.is_string() ? parseFaultOption(j.get<std::string>()) : parseFaultJson(j));
             sendJson(res, faults_.list());
         } catch (const std::exception& e) {
             sendJson(res, {{"error", e.what()}}, 400);

@@ -125,8 +125,8 @@ void ServerSim::clearRequests() {
 void ServerSim::addFault(const json& fault) {
     control("POST", "/control/faults", fault.dump());
 }
-void ServerSim::addFault(const std::string& spec) {
-    addFault(json(spec));
+void ServerSim::addFault(const std::string& option) {
+    addFault(json(option));
 }
 void ServerSim::replyOnce(const std::string& op, const std::string& body) {
     addFault(json{{"kind", "raw"}, {"op", op}, {"count", 1}, {"body", body}});
