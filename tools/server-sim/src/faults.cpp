@@ -102,8 +102,8 @@ Fault parseFaultJson(const json& j) {
     }
     if (f.count < 0 || f.delayMs < 0)
         throw std::invalid_argument("count and delay must not be negative");
-    if (f.kind == FaultKind::HttpStatus && (f.status < 100 || f.status > 599))
-        throw std::invalid_argument("HTTP status must be 100..599");
+    if (f.kind == FaultKind::HttpStatus && (f.status < 200 || f.status > 599))
+        throw std::invalid_argument("HTTP status must be 200..599");
     if (f.kind == FaultKind::Refuse && f.rslt >= 0)
         throw std::invalid_argument("a refusal needs a negative rslt");
     return f;

@@ -18,7 +18,7 @@ TEST(Faults, OptionsParseOrNameTheirFault) {
     EXPECT_EQ(parseFaultOption("delay:ms=250").delayMs, 250);
     EXPECT_TRUE(parseFaultOption("http-status:process=1").processes());
 
-    for (const char* bad : {"explode", "refuse:rslt=3", "http-status:status=42", "delay:ms=x",
+    for (const char* bad : {"explode", "refuse:rslt=3", "http-status:status=101", "delay:ms=x",
                             "delay:op=everything", "delay:count=-1", "refuse:rslt"}) {
         EXPECT_THROW(parseFaultOption(bad), std::invalid_argument) << bad;
     }
