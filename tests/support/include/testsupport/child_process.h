@@ -1,0 +1,73 @@
+// A program started for a test (a simulator, a tool), with its standard
+// input and output connected to the test. The process is ended when the
+// object goes away, so a failing test never leaves a simulator behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class ChildProcess {
+public:
+    // Starts `program` with `args`; `env` entries are added to (or replace
+    // entries of) the test's own environment. Throws std::runtime_error if
+    // the program cannot be started.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Reads standard output line by line until a line satisfies `match` or
+    // the wait runs out; returns that line. Lines read on the way are kept
+    // in output().
+    std::optional<std::string> waitForLine(const std::function<bool(const std::string&)>& match,
+                                           std::chrono::milliseconds timeout);
+    std::optional<std::string> waitForLineStartingWith(const std::string& prefix,
+                                                       std::chrono::milliseconds timeout);
+
+    // Reads whatever is available on standard output within `timeout`.
+    std::string readAvailable(std::chrono::milliseconds timeout);
+
+    void writeStdin(const std::string& text);
+    void closeStdin();
+
+    // Waits for the process to end by itself; returns its exit status, or
+    // nullopt if it is still running after `timeout`.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // SIGTERM, then SIGKILL if it does not end within a second.
+    int terminate();
+
+    bool running();
+    pid_t pid() const { return pid_; }
+    const std::vector<std::string>& output() const { return lines_; }
+
+private:
+    bool readSome(std::chrono::milliseconds timeout);
+
+    pid_t pid_ = -1;
+    int stdinFd_ = -1;
+    int stdoutFd_ = -1;
+    std::optional<int> exitStatus_;
+    std::string pending_;
+    std::vector<std::string> lines_;
+};
+
+// Runs a program to its end and returns its exit status and standard output.
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env = {},
+                     const std::string& input = {},
+                     std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+}  // namespace testsupport
