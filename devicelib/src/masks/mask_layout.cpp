@@ -2,19 +2,18 @@
 
 namespace zorlink32::masks {
 
-int locateVar(const TdfTable& table, int maskIndex, int number, VarPlace* out) {
+int locateVar(const TdfMask& mask, MaskField field, int number, VarPlace* out) {
     if (number == kMaskNumberVar) {
-        *out = {table.fieldPosition(), table.fieldWidth(), table.fieldWidth(), 1};
+        *out = {field.position, field.width, field.width, 1};
         return 0;
     }
-    const TdfMask mask = table.mask(maskIndex);
     const int n = mask.varCount();
     int sum = 0;
     for (int i = 0; i < n; ++i) {
         const TdfVar var = mask.var(i);
         const int width = imageWidth(var.type, var.dimension);
         if (var.number == number) {
-            const int pos = sum < table.fieldPosition() ? sum : sum + table.fieldWidth();
+            const int pos = sum < field.position ? sum : sum + field.width;
             *out = {pos, width, var.dimension, var.type};
             return 0;
         }
@@ -23,10 +22,9 @@ int locateVar(const TdfTable& table, int maskIndex, int number, VarPlace* out) {
     return kErrNoVariable;
 }
 
-int maskTotalBits(const TdfTable& table, int maskIndex) {
-    const TdfMask mask = table.mask(maskIndex);
+int maskTotalBits(const TdfMask& mask, MaskField field) {
     const int n = mask.varCount();
-    int sum = table.fieldWidth();
+    int sum = field.width;
     for (int i = 0; i < n; ++i) {
         const TdfVar var = mask.var(i);
         const int width = imageWidth(var.type, var.dimension);
@@ -34,7 +32,7 @@ int maskTotalBits(const TdfTable& table, int maskIndex) {
         sum += width;
         if (sum > kImageBits) return kErrSize;
     }
-    if (table.fieldPosition() + table.fieldWidth() > kImageBits) return kErrSize;
+    if (field.position + field.width > kImageBits) return kErrSize;
     return sum;
 }
 

@@ -20,12 +20,25 @@ constexpr int kImageBits = 256 * 8;
 // The variable number that names the mask-number field itself.
 constexpr int kMaskNumberVar = -1;
 
-// Finds variable `number` of mask `maskIndex`; -52 when it is not there.
-int locateVar(const TdfTable& table, int maskIndex, int number, VarPlace* out);
+// The mask-number field of a table header.
+struct MaskField {
+    int position;
+    int width;
+};
+
+// Finds variable `number` of a mask; -52 when it is not there.
+int locateVar(const TdfMask& mask, MaskField field, int number, VarPlace* out);
+inline int locateVar(const TdfTable& table, int maskIndex, int number, VarPlace* out) {
+    return locateVar(table.mask(maskIndex), {table.fieldPosition(), table.fieldWidth()}, number,
+                     out);
+}
 
 // Image bits of a mask: the sum of its variables' widths plus the width of
 // the mask-number field. Returns -56 when a width is negative or the mask
 // (or the mask-number field) would not fit a 256-byte image.
-int maskTotalBits(const TdfTable& table, int maskIndex);
+int maskTotalBits(const TdfMask& mask, MaskField field);
+inline int maskTotalBits(const TdfTable& table, int maskIndex) {
+    return maskTotalBits(table.mask(maskIndex), {table.fieldPosition(), table.fieldWidth()});
+}
 
 }  // namespace zorlink32::masks
