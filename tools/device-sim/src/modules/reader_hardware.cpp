@@ -34,7 +34,7 @@ constexpr std::uint8_t kOk = 0x80;
 constexpr std::uint8_t kBadArgument = 0x97;
 
 class ReaderHardwareModule : public Module {
-public:
+  public:
     std::string_view name() const override { return "reader"; }
     std::string_view letters() const override { return "UuBCWOPHVbXv5Aaxyze"; }
 
@@ -50,37 +50,48 @@ public:
                 leds_[d[0] * 100 + d[1]] = Bytes(d.begin() + 2, d.begin() + 5);
                 return Reply::status('u', kOk);
             case 'B':
-                if (d.size() == 3) switches_[d[0] * 2 + d[1]] = d[2];
-                else if (d.size() == 2) switches_[d[0]] = d[1];
-                else return Reply::status('B', kBadArgument);
+                if (d.size() == 3)
+                    switches_[d[0] * 2 + d[1]] = d[2];
+                else if (d.size() == 2)
+                    switches_[d[0]] = d[1];
+                else
+                    return Reply::status('B', kBadArgument);
                 return Reply::status('B', kOk);
             case 'C':
                 if (d.empty()) return Reply::answer('C', Bytes{inputs_});
                 chips_ = d;
                 return Reply::status('C', kOk);
-            case 'W': return pageWrite(d);
+            case 'W':
+                return pageWrite(d);
             case 'O':
                 if (d.size() < 2) return Reply::status('O', kBadArgument);
                 options_[d[0]] = d[1];
                 device.stateChanged();
                 return Reply::status('O', kOk);
-            case 'P': return readOption(d);
+            case 'P':
+                return readOption(d);
             case 'H':
                 if (d.size() < 4) return Reply::status('H', kBadArgument);
                 password_ = Bytes(d.begin(), d.begin() + 4);
                 return Reply::status('H', kOk);
-            case 'V': return keypad(d);
+            case 'V':
+                return keypad(d);
             case 'b':
-                if (d.size() == 1 && d[0] == 2) securityKey_.clear();
-                else if (d.size() >= 5 && d[0] == 1) securityKey_.assign(d.begin() + 1, d.end());
-                else return Reply::status('b', kBadArgument);
+                if (d.size() == 1 && d[0] == 2)
+                    securityKey_.clear();
+                else if (d.size() >= 5 && d[0] == 1)
+                    securityKey_.assign(d.begin() + 1, d.end());
+                else
+                    return Reply::status('b', kBadArgument);
                 return Reply::status('b', kOk);
             case 'X':
             case 'v':
                 ++serviceCalls_;
                 return Reply::status(r.letter, kOk);
-            case '5': return memoryRead(d);
-            case 'A': return Reply::answer('A', d);
+            case '5':
+                return memoryRead(d);
+            case 'A':
+                return Reply::answer('A', d);
             case 'a':
                 lastA_ = d.empty() ? -1 : d[0];
                 if (lastA_ == 1 && device.bll4()) boot_ = true;
@@ -95,7 +106,8 @@ public:
             case 'z':
                 boot_ = false;
                 return Reply::ackOnly();
-            case 'e': return Reply::ackOnly();
+            case 'e':
+                return Reply::ackOnly();
         }
         return Reply::answer('R');
     }
@@ -108,8 +120,10 @@ public:
         }
         if (w[0] == "inputs" && w.size() == 2) {
             const auto v = fromHex(w[1]);
-            if (!v || v->size() != 1) reply = ControlReply::fail("inputs wants one hex byte");
-            else inputs_ = (*v)[0];
+            if (!v || v->size() != 1)
+                reply = ControlReply::fail("inputs wants one hex byte");
+            else
+                inputs_ = (*v)[0];
             return true;
         }
         if (w[0] == "option" && w.size() == 3) {
@@ -128,7 +142,8 @@ public:
     }
 
     void show(std::vector<std::string>& lines) const override {
-        for (const auto& [n, v] : leds_) lines.push_back("led " + std::to_string(n) + " " + toHex(v));
+        for (const auto& [n, v] : leds_)
+            lines.push_back("led " + std::to_string(n) + " " + toHex(v));
         for (const auto& [n, v] : switches_)
             lines.push_back("switch " + std::to_string(n) + " " + std::to_string(v));
         for (const auto& [n, v] : options_)
@@ -174,9 +189,10 @@ public:
         eeprom_.fill(0);
     }
 
-private:
+  private:
     Reply readOption(const Bytes& d) {
-        static const std::map<std::uint8_t, std::uint8_t> kReadable = {{1, 3}, {2, 4}, {3, 6}, {4, 7}};
+        static const std::map<std::uint8_t, std::uint8_t> kReadable = {
+            {1, 3}, {2, 4}, {3, 6}, {4, 7}};
         if (d.empty() || !kReadable.count(d[0])) return Reply::status('P', kBadArgument);
         const auto it = options_.find(kReadable.at(d[0]));
         return Reply::answer('P', Bytes{it == options_.end() ? std::uint8_t{0} : it->second});
@@ -208,7 +224,8 @@ private:
             return Reply::status('W', kBadArgument);
         const int address = d[0] * 256 + d[1] + d[2];
         if (address % 32 + d[3] > 32) return Reply::status('W', kBadArgument);
-        for (int i = 0; i < d[3]; ++i) eeprom_[static_cast<size_t>(address + i) % eeprom_.size()] = d[4 + i];
+        for (int i = 0; i < d[3]; ++i)
+            eeprom_[static_cast<size_t>(address + i) % eeprom_.size()] = d[4 + i];
         return Reply::status('W', kOk);
     }
 
@@ -236,6 +253,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Module> makeReaderHardwareModule() { return std::make_unique<ReaderHardwareModule>(); }
+std::unique_ptr<Module> makeReaderHardwareModule() {
+    return std::make_unique<ReaderHardwareModule>();
+}
 
 }  // namespace devsim
