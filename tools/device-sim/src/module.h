@@ -109,6 +109,9 @@ class Module {
 
     // The "reset" control command: forget what the module has seen.
     virtual void reset() {}
+    // The host initialised the reader ("I"): drop transient device state
+    // (an enabled read, a half-finished operation).
+    virtual void onInit(Device& /*device*/) {}
 };
 
 }  // namespace devsim
