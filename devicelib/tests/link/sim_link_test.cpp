@@ -133,6 +133,20 @@ TEST_P(SimLink, Misbehaviour) {
     }
 }
 
+// A device that acknowledges but never answers is re-initialised once per
+// command, but only twice in a row until it answers again.
+TEST_P(SimLink, ReinitialisationLimit) {
+    sim_->fault("noanswer always");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), ZR_E_NO_ANSWER) << i;
+    EXPECT_EQ(sim_->show()["inits"], "2");
+    EXPECT_GE(ZR_GetRxTimeouts(handle), 5);
+    sim_->clearFaults();
+    EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), 0);
+    sim_->fault("noanswer always");
+    EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), ZR_E_NO_ANSWER);
+    EXPECT_EQ(sim_->show()["inits"], "3");
+}
+
 TEST_P(SimLink, SioFrames) {
     sim_->set("mode", "sio");
     ASSERT_EQ(ZR_SetSioProtocol(handle, 1), 0);
