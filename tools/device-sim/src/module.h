@@ -47,6 +47,8 @@ struct Reply {
     bool corruptChecksum = false;  // the last frame sent carries a wrong checksum
     bool echo = false;             // the host's frame comes back first
     int usbError = -1;             // USB: answer with an error packet of this number
+    // The whole reply (acknowledgement included) comes this much later.
+    std::chrono::milliseconds lateBy{0};
 
     static Reply ackOnly() { return Reply{}; }
     static Reply answer(std::uint8_t letter, Bytes data = {}) {

@@ -9,6 +9,7 @@
 //   device -> 10 78 00 47 letter data...  the answer (one per answer frame)
 #pragma once
 
+#include <functional>
 #include <set>
 
 #include "device.h"
@@ -29,6 +30,8 @@ class UsbSession : public Session {
 
   private:
     void handleLinkCommand(ByteView packet, ByteView data);
+    void replyToLinkCommand(const Reply& reply);
+    void later(std::chrono::milliseconds delay, std::function<void()> action);
     void handleOtherCommand(ByteView packet, std::uint8_t code, ByteView data);
     void send(const Bytes& packet, const std::string& form, int letter, const Bytes& data);
     void sendAnswer(const Answer& answer);
