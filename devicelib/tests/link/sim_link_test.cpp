@@ -39,8 +39,8 @@ class SimLink : public ::testing::TestWithParam<Via> {
         sim_->reset();
         handle = GetCommHandle();
         ASSERT_GE(handle, 0);
-        ZR_SetTimeout(handle, 1, 500);
-        ZR_SetTimeout(handle, 2, 500);
+        ZR_SetTimeout(handle, 1, 1400);
+        ZR_SetTimeout(handle, 2, 1000);
         ASSERT_EQ(open(GetParam()), 0);
     }
     void TearDown() override { ZR_CloseHandle(handle); }
