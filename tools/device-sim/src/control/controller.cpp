@@ -43,7 +43,7 @@ const char* const kHelp[] = {
     "help - this list",
     "show - device settings and what the modules keep",
     "set address N | device-number N | version TEXT | mode plain|bll4|sio |"
-    " frames auto|ascii|binary | answer-delay MS | sio-delay MS",
+    " frames auto|ascii|binary | answer-delay MS | sio-delay MS | usb-keepalive MS",
     "fault KIND [HH|MS] [once|always|N] [on=LETTERS] - KIND: silent noanswer refuse reject"
     " badsum echo status(HH = status byte) usberror(HH = error number) delay(MS = milliseconds)",
     "fault clear - disarm every fault",
@@ -131,6 +131,7 @@ ControlReply Controller::show() const {
         "frames " + frameChoiceName(s.frames),
         "answer-delay " + std::to_string(s.answerDelay.count()),
         "sio-delay " + std::to_string(s.sioDelay.count()),
+        "usb-keepalive " + std::to_string(s.usbKeepAlive.count()),
     };
     for (const auto& m : device_.modules()) m->show(r.lines);
     return r;
@@ -164,6 +165,8 @@ ControlReply Controller::set(const Words& w) {
             s.answerDelay = std::chrono::milliseconds(*n);
         } else if (key == "sio-delay") {
             s.sioDelay = std::chrono::milliseconds(*n);
+        } else if (key == "usb-keepalive") {
+            s.usbKeepAlive = std::chrono::milliseconds(*n);
         } else {
             return ControlReply::fail("unknown setting " + key);
         }

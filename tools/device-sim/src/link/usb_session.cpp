@@ -84,7 +84,19 @@ void UsbSession::replyToLinkCommand(const Reply& reply) {
         finish();
         return;
     }
-    later(delay, finish);
+    work(delay, finish);
+}
+
+void UsbSession::work(std::chrono::milliseconds left, std::function<void()> finish) {
+    auto step = device_.settings().usbKeepAlive;
+    if (step.count() <= 0 || left <= step) {
+        later(left, std::move(finish));
+        return;
+    }
+    later(step, [this, left, step, finish = std::move(finish)] {
+        send(encodeUsbReply(kUsbKeepAlive), "usb", kUsbKeepAlive, {});
+        work(left - step, finish);
+    });
 }
 
 void UsbSession::later(std::chrono::milliseconds delay, std::function<void()> action) {
