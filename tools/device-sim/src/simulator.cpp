@@ -52,6 +52,7 @@ std::vector<std::string> Simulator::start() {
         }
         addStreamPeer(std::move(pty_.master), "pty");
     }
+    if (!options_.lptLink.empty()) openChannel("lpt", options_.lptLink, lines);
     if (!options_.usbPath.empty()) {
         UniqueFd fd = listenUnix(options_.usbPath, SOCK_SEQPACKET);
         filesToRemove_.push_back(options_.usbPath);
@@ -111,6 +112,33 @@ void Simulator::addUsbPeer(UniqueFd fd) {
             usbPeers_.erase(it);
         });
     });
+}
+
+void Simulator::openChannel(const std::string& channel, const std::string& link,
+                            std::vector<std::string>& lines) {
+    ChannelPeer& peer = channels_.emplace_back();
+    peer.pty = openPty();
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(peer.pty.path, link);
+    filesToRemove_.push_back(link);
+    lines.push_back(channel + " " + peer.pty.path + " " + link);
+    peer.connection =
+        std::make_unique<StreamConnection>(loop_, std::move(peer.pty.master), channel);
+    StreamConnection& connection = *peer.connection;
+    connection.onReceive(
+        [this, channel, &connection](ByteView bytes) { channelInput(channel, connection, bytes); });
+}
+
+void Simulator::channelInput(const std::string& channel, StreamConnection& connection,
+                             ByteView bytes) {
+    device_.wireLog().add(
+        WireRecord{true, channel, "ok", -1, {}, Bytes(bytes.begin(), bytes.end())});
+    Module* owner = device_.channelOwner(channel);
+    if (!owner) return;
+    Bytes answer = owner->consumeChannel(device_, bytes);
+    if (answer.empty()) return;
+    device_.wireLog().add(WireRecord{false, channel, "ok", -1, {}, answer});
+    connection.write(answer);
 }
 
 void Simulator::addControlPeer(std::unique_ptr<StreamConnection> connection) {

@@ -65,6 +65,20 @@ TEST(Control, CommandsOverTheControlTcpPort) {
     EXPECT_EQ(lines, (std::vector<std::string>{"ok", "ok", "fault refuse always", "ok"}));
 }
 
+TEST(Control, PrinterChannelTakesRawBytes) {
+    DeviceSim sim({.tcp = false, .pty = false, .lpt = true});
+    ASSERT_FALSE(sim.lptPath().empty());
+    RawLink printer = RawLink::pty(sim.lptPath());
+    printer.send(simtest::bytes("\x1bKE\r"));
+    auto rx = sim.waitForReceived([](const auto& frames) { return !frames.empty(); });
+    EXPECT_EQ(rx.at(0).form, "lpt");
+    EXPECT_EQ(rx.at(0).raw, simtest::bytes("\x1bKE\r"));
+    std::ifstream map(sim.writePortMap());
+    std::string line;
+    std::getline(map, line);
+    EXPECT_EQ(line, "LPT1 = " + sim.lptPath());
+}
+
 TEST(Control, PseudoTerminalLinkAndStartupLines) {
     testsupport::TempDir dir;
     auto link = (dir / "ttyReader").string();
