@@ -65,6 +65,30 @@ TEST(Control, CommandsOverTheControlTcpPort) {
     EXPECT_EQ(lines, (std::vector<std::string>{"ok", "ok", "fault refuse always", "ok"}));
 }
 
+TEST(Control, BadCommandLinesAndBrokenStateFilesEndTheSimulator) {
+    testsupport::TempDir dir;
+    std::ofstream(dir / "broken.json") << "{\"device\": ";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0},
+        {{"--tcp", "70000"}, 2},
+        {{"--mode", "fast"}, 2},
+        {{"--address"}, 2},
+        {{"--bogus"}, 2},
+        {{"--tcp", "0", "--state", (dir / "broken.json").string()}, 1},
+        {{"--usb", (dir / "no-such-dir" / "usb.sock").string()}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        auto result = testsupport::runProgram(testsupport::binPath("device-sim").string(), c.args,
+                                              {}, {}, std::chrono::seconds(20));
+        EXPECT_EQ(result.status, c.status);
+    }
+}
+
 TEST(Control, PrinterChannelTakesRawBytes) {
     DeviceSim sim({.tcp = false, .pty = false, .lpt = true});
     ASSERT_FALSE(sim.lptPath().empty());
