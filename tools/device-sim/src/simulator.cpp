@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,7 +46,7 @@ std::vector<std::string> Simulator::start() {
         pty_ = openPty();
         lines.push_back("pty " + pty_.path);
         if (!options_.link.empty()) {
-            std::filesystem::remove(options_.link);
+            removeStale(options_.link, S_IFLNK);
             std::filesystem::create_symlink(pty_.path, options_.link);
             filesToRemove_.push_back(options_.link);
             lines.push_back("link " + options_.link);
@@ -118,7 +119,7 @@ void Simulator::openChannel(const std::string& channel, const std::string& link,
                             std::vector<std::string>& lines) {
     ChannelPeer& peer = channels_.emplace_back();
     peer.pty = openPty();
-    std::filesystem::remove(link);
+    removeStale(link, S_IFLNK);
     std::filesystem::create_symlink(peer.pty.path, link);
     filesToRemove_.push_back(link);
     lines.push_back(channel + " " + peer.pty.path + " " + link);

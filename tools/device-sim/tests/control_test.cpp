@@ -68,6 +68,7 @@ TEST(Control, CommandsOverTheControlTcpPort) {
 TEST(Control, BadCommandLinesAndBrokenStateFilesEndTheSimulator) {
     testsupport::TempDir dir;
     std::ofstream(dir / "broken.json") << "{\"device\": ";
+    std::ofstream(dir / "precious.txt") << "not a socket";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -80,6 +81,9 @@ TEST(Control, BadCommandLinesAndBrokenStateFilesEndTheSimulator) {
         {{"--bogus"}, 2},
         {{"--tcp", "0", "--state", (dir / "broken.json").string()}, 1},
         {{"--usb", (dir / "no-such-dir" / "usb.sock").string()}, 1},
+        // Files that are no leftovers of the simulator are never replaced.
+        {{"--usb", (dir / "precious.txt").string()}, 1},
+        {{"--link", (dir / "precious.txt").string()}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -87,6 +91,7 @@ TEST(Control, BadCommandLinesAndBrokenStateFilesEndTheSimulator) {
                                               {}, {}, std::chrono::seconds(20));
         EXPECT_EQ(result.status, c.status);
     }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "precious.txt"));
 }
 
 TEST(Control, PrinterChannelTakesRawBytes) {
