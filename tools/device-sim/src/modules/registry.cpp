@@ -9,6 +9,7 @@ std::unique_ptr<Module> makeIdentityModule();
 std::unique_ptr<Module> makeReaderHardwareModule();
 std::unique_ptr<Module> makeOposCoderModule();
 std::unique_ptr<Module> makeUsbCoderModule();
+std::unique_ptr<Module> makeLptPrinterModule();
 
 namespace {
 const ModuleEntry kModules[] = {
@@ -16,6 +17,7 @@ const ModuleEntry kModules[] = {
     {"reader", makeReaderHardwareModule},
     {"opos", makeOposCoderModule},
     {"usb-coder", makeUsbCoderModule},
+    {"lpt-printer", makeLptPrinterModule},
 };
 }  // namespace
 
