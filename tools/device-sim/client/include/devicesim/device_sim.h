@@ -93,7 +93,7 @@ class DeviceSim {
     std::vector<std::string> command(const std::string& line);
 
     // fault("silent once"), fault("status 97"), fault("reject always on=T").
-    void fault(const std::string& spec) { command("fault " + spec); }
+    void fault(const std::string& what) { command("fault " + what); }
     void clearFaults() { command("fault clear"); }
     // Disarms faults, clears the wire log and resets the modules.
     void reset() { command("reset"); }
