@@ -63,6 +63,7 @@ void usage(const zrtool::Registry& registry) {
 int main(int argc, char** argv) {
     zrtool::Registry registry;
     zrtool::registerLinkCommands(registry);
+    zrtool::registerServiceCommands(registry);
 
     int64_t port = -1;
     int32_t baud = 38400, timeout = 0;

@@ -29,6 +29,7 @@ struct Command {
 using Registry = std::vector<Command>;
 
 void registerLinkCommands(Registry& registry);
+void registerServiceCommands(Registry& registry);
 
 // Helpers shared by the command groups.
 std::vector<uint8_t> parseHex(const std::string& text, bool* ok);
