@@ -8,7 +8,7 @@
  * data. Each function serves one caller thread at a time.
  *
  * This header compiles as C and C++. The declarations are grouped by
- * concern in zorlink32/*.h; include this file only.
+ * concern in the zorlink32 folder; include this file only.
  */
 #ifndef ZORLINK32_H
 #define ZORLINK32_H
