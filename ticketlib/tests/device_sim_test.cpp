@@ -1,0 +1,69 @@
+// Forwarders reach the simulated device through the device's own Zorlink32
+// comm handle: a real loopback connection to device-sim.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "devicesim/device_sim.h"
+#include "handles.h"
+#include "vendrix.h"
+#include "vendrix/printer_driver.h"
+
+namespace {
+
+class DeviceSimTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        device_ = VX_GetDeviceHandleEx(devicesim::kLoopbackPortNumber, sim_.tcpPort(), 0);
+        ASSERT_GE(device_, 0);
+        unlinked_ = VX_GetDeviceHandle(500);
+        ASSERT_GE(unlinked_, 0);
+        sim_.clearLog();
+    }
+    void TearDown() override {
+        VX_CloseHandle(device_);
+        VX_CloseHandle(unlinked_);
+    }
+    devicesim::DeviceSim sim_;
+    int32_t device_ = -1;
+    int32_t unlinked_ = -1;
+};
+
+TEST_F(DeviceSimTest, ForwardersTalkThroughTheDevicesOwnLink) {
+    EXPECT_EQ(VX_SetTone(device_, 1, 3, 3, 0), 0);
+    int tones = 0;
+    for (const auto& frame : sim_.received()) tones += frame.letter == 'T';
+    EXPECT_EQ(tones, 1);
+
+    // The device without a port never reaches the simulator.
+    sim_.clearLog();
+    EXPECT_LT(VX_SetTone(unlinked_, 1, 3, 3, 0), 0);
+    EXPECT_TRUE(sim_.received().empty());
+
+    // A bad handle sends nothing either.
+    EXPECT_EQ(VX_SetTone(device_ + 7, 1, 3, 3, 0), -1);
+    EXPECT_TRUE(sim_.received().empty());
+}
+
+TEST_F(DeviceSimTest, VersionTextComesFromTheDevice) {
+    char version[256] = {};
+    ASSERT_EQ(VX_GetVersion(device_, version), 0);
+    EXPECT_EQ(std::string(version), sim_.show()["version"]);
+    ASSERT_EQ(VX_GetZRVersion(device_, version), 0);
+    int queries = 0;
+    for (const auto& frame : sim_.received()) queries += frame.letter == 'S';
+    EXPECT_EQ(queries, 2);
+    // No link: Zorlink32's error comes back.
+    EXPECT_LT(VX_GetVersion(unlinked_, version), 0);
+}
+
+TEST_F(DeviceSimTest, ClosingTheDeviceClosesItsPort) {
+    const int32_t comm = vendrix::Device(device_)->GetCommHandle();
+    ASSERT_EQ(VX_CloseHandle(device_), 0);
+    EXPECT_EQ(ZR_ClosePort(comm), -1);  // the comm handle is gone
+    device_ = VX_GetDeviceHandleEx(devicesim::kLoopbackPortNumber, sim_.tcpPort(), 0);
+    EXPECT_GE(device_, 0);
+    EXPECT_EQ(VX_SetTone(device_, 1, 1, 1, 0), 0);
+}
+
+}  // namespace
