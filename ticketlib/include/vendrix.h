@@ -175,6 +175,10 @@ VX_API int32_t VX_SetPreheating(int32_t device, int32_t value);
 /* Mask-table functions with the device's mask-table key, and the functions
  * that take two Zorlink32 handles. */
 VX_API int32_t VX_SelectMask(int32_t device, int32_t maskNumber);
+
+/* Under its plain name this is Zorlink32's ZR_SetVarbitBegin itself: it
+ * takes a Zorlink32 track handle, not a device handle. */
+VX_API int32_t VX_SetVarbitBegin(int32_t track, int32_t variable);
 VX_API int32_t VX_VerifyTrack(int32_t source, int32_t target);
 VX_API int32_t VX_CopyTrack(int32_t source, int32_t target);
 VX_API int32_t VX_CopyDirInfo(int32_t source, int32_t target);

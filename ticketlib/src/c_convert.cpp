@@ -62,6 +62,10 @@ VX_API int32_t VX_SelectMask(int32_t device, int32_t maskNumber) {
     return SelectMask(*track, *key, maskNumber);
 }
 
+VX_API int32_t VX_SetVarbitBegin(int32_t track, int32_t variable) {
+    return ZR_SetVarbitBegin(track, variable);
+}
+
 VX_API int32_t VX_SetSecurity(int32_t device, const char* key) {
     const auto comm = Resolve(device, ZrHandle::Comm);
     if (!comm) return -1;

@@ -178,8 +178,6 @@
       (zh, value))                                                                                 \
     X(TRACK, int32_t, VX_SetVarbitOffset, ZR_SetVarbitOffset,                                      \
       (int32_t device, int32_t variableBits), (zh, variableBits))                                  \
-    X(TRACK, int32_t, VX_SetVarbitBegin, ZR_SetVarbitBegin, (int32_t device, int32_t variable),    \
-      (zh, variable))                                                                              \
     X(TRACK, int32_t, VX_GetFixbits, ZR_GetFixbits, (int32_t device), (zh))                        \
     X(TRACK, int32_t, VX_GetVarbits, ZR_GetVarbits, (int32_t device), (zh))                        \
     X(TRACK, int32_t, VX_GetNumOfVars, GetNumOfVars, (int32_t device), (zh))                       \
