@@ -27,7 +27,7 @@ class SimLink : public ::testing::TestWithParam<Via> {
         std::string map = (sim_->tempDir() / "ports.conf").string();
         std::ofstream(map) << "# test ports\nCOM1 = " << sim_->ptyPath()
                            << "\ncom34 = " << sim_->ptyPath() << "\nUSB1 = " << sim_->usbPath()
-                           << "\n";
+                           << "\nLPT1 = " << lptPath() << "\n";
         setenv("ZORLINK32_PORTS", map.c_str(), 1);
     }
     static void TearDownTestSuite() {
@@ -39,8 +39,8 @@ class SimLink : public ::testing::TestWithParam<Via> {
         sim_->reset();
         handle = GetCommHandle();
         ASSERT_GE(handle, 0);
-        ZR_SetTimeout(handle, 1, 500);
-        ZR_SetTimeout(handle, 2, 500);
+        ZR_SetTimeout(handle, 1, 1400);
+        ZR_SetTimeout(handle, 2, 1000);
         ASSERT_EQ(open(GetParam()), 0);
     }
     void TearDown() override { ZR_CloseHandle(handle); }
@@ -55,6 +55,8 @@ class SimLink : public ::testing::TestWithParam<Via> {
         return std::string(reinterpret_cast<const char*>(answer) + 1,
                            static_cast<size_t>(length - 1));
     }
+
+    static std::string lptPath() { return (sim_->tempDir() / "lpt1.out").string(); }
 
     static devicesim::DeviceSim* sim_;
     int32_t handle = -1;
@@ -133,6 +135,20 @@ TEST_P(SimLink, Misbehaviour) {
     }
 }
 
+// A device that acknowledges but never answers is re-initialised once per
+// command, but only twice in a row until it answers again.
+TEST_P(SimLink, ReinitialisationLimit) {
+    sim_->fault("noanswer always");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), ZR_E_NO_ANSWER) << i;
+    EXPECT_EQ(sim_->show()["inits"], "2");
+    EXPECT_GE(ZR_GetRxTimeouts(handle), 5);
+    sim_->clearFaults();
+    EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), 0);
+    sim_->fault("noanswer always");
+    EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), ZR_E_NO_ANSWER);
+    EXPECT_EQ(sim_->show()["inits"], "3");
+}
+
 TEST_P(SimLink, SioFrames) {
     sim_->set("mode", "sio");
     ASSERT_EQ(ZR_SetSioProtocol(handle, 1), 0);
@@ -193,6 +209,24 @@ TEST_P(SimPorts, RedirectHandle) {
     std::string text;
     in >> text;
     EXPECT_EQ(text, "ABC");
+}
+
+// A parallel port path that is no parallel-port device is used as a plain
+// file.
+TEST_P(SimPorts, ParallelPortAsPlainFile) {
+    std::ofstream(lptPath()).close();
+    ASSERT_EQ(ZR_OpenPort(handle, 301, 0), 0);
+    EXPECT_NE(GetFileHandle(handle), 0);
+    EXPECT_EQ(ZR_WritePort(handle, "PRINT", 5), 0);
+    uint8_t b = 0;
+    EXPECT_EQ(ZR_ReadPort(handle, &b, 1), 0);
+    EXPECT_EQ(ZR_SetPortTimeout(handle, 100), 0);
+    EXPECT_EQ(ZR_ClosePort(handle), 0);
+    std::ifstream in(lptPath());
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "PRINT");
+    EXPECT_EQ(ZR_OpenPort(handle, 302, 0), ZR_E_OPEN);  // no LPT2 anywhere
 }
 
 TEST_P(SimPorts, UsbCarriage) {

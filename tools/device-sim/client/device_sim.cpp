@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace devicesim {
 
@@ -30,6 +32,7 @@ DeviceSim::DeviceSim(DeviceSimOptions options) : options_(std::move(options)) {
     if (options_.pty) args.push_back("--pty");
     if (!options_.link.empty()) args.insert(args.end(), {"--link", options_.link});
     if (options_.usb) args.insert(args.end(), {"--usb", (temp_.path() / "usb.sock").string()});
+    if (options_.lpt) args.insert(args.end(), {"--lpt", (temp_.path() / "lpt").string()});
     if (!options_.mode.empty()) args.insert(args.end(), {"--mode", options_.mode});
     if (!options_.frames.empty()) args.insert(args.end(), {"--frames", options_.frames});
     if (!options_.stateFile.empty())
@@ -48,6 +51,7 @@ DeviceSim::DeviceSim(DeviceSimOptions options) : options_(std::move(options)) {
         if (kind == "tcp") tcpPort_ = std::stoi(b);
         if (kind == "pty") ptyPath_ = a;
         if (kind == "usb") usbPath_ = a;
+        if (kind == "lpt") lptPath_ = b;
     }
     connectControl();
 }
@@ -149,6 +153,40 @@ std::vector<WireFrame> DeviceSim::received(std::size_t count) {
 }
 std::vector<WireFrame> DeviceSim::sent(std::size_t count) {
     return wire("sent", count);
+}
+
+std::vector<WireFrame> DeviceSim::waitForReceived(
+    const std::function<bool(const std::vector<WireFrame>&)>& done,
+    std::chrono::milliseconds bound) {
+    auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        std::vector<WireFrame> frames = received();
+        if (done(frames)) return frames;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("device-sim did not receive the expected frames");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::vector<WireFrame> DeviceSim::receivedCommands() {
+    std::vector<WireFrame> out;
+    for (WireFrame& f : received()) {
+        bool command =
+            f.status == "ok" && f.letter >= 0 && f.letter != 'Q' &&
+            (f.form == "ascii" || f.form == "binary" || f.form == "sio" || f.form == "usb-link");
+        if (command) out.push_back(std::move(f));
+    }
+    return out;
+}
+
+std::filesystem::path DeviceSim::writePortMap(int comNumber, int usbNumber) {
+    std::filesystem::path path = temp_.path() / "ports.conf";
+    std::ofstream out(path, std::ios::trunc);
+    if (!ptyPath_.empty()) out << "COM" << comNumber << " = " << ptyPath_ << "\n";
+    if (!usbPath_.empty()) out << "USB" << usbNumber << " = " << usbPath_ << "\n";
+    if (!lptPath_.empty()) out << "LPT1 = " << lptPath_ << "\n";
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+    return path;
 }
 
 void DeviceSim::sendUnsolicited(char letter, const std::vector<std::uint8_t>& data) {

@@ -41,6 +41,9 @@ struct DeviceSettings {
     // SIO devices answer later: the host drops its input for about 300 ms
     // after an empty acknowledgement, so an earlier answer would be lost.
     std::chrono::milliseconds sioDelay{450};
+    // While a USB device works on a command it sends a keep-alive packet this
+    // often (0 = never).
+    std::chrono::milliseconds usbKeepAlive{500};
 };
 
 // A link session as the device sees it: something it can send an answer to
@@ -58,6 +61,8 @@ class Device {
     // Throws std::logic_error when a letter or USB code is already taken.
     void addModule(std::unique_ptr<Module> module);
     Module* module(std::string_view name) const;
+    // The module serving a raw byte channel ("lpt"), or none.
+    Module* channelOwner(std::string_view channel) const;
     const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
 
     DeviceSettings& settings() { return settings_; }

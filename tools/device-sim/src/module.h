@@ -47,6 +47,8 @@ struct Reply {
     bool corruptChecksum = false;  // the last frame sent carries a wrong checksum
     bool echo = false;             // the host's frame comes back first
     int usbError = -1;             // USB: answer with an error packet of this number
+    // The whole reply (acknowledgement included) comes this much later.
+    std::chrono::milliseconds lateBy{0};
 
     static Reply ackOnly() { return Reply{}; }
     static Reply answer(std::uint8_t letter, Bytes data = {}) {
@@ -92,6 +94,12 @@ class Module {
     virtual std::vector<std::uint8_t> usbCodes() const { return {}; }
     virtual UsbReply handleUsb(Device& device, std::uint8_t code, ByteView data);
 
+    // A raw byte channel on an endpoint of its own, without link frames (the
+    // parallel-port printer: "lpt"). Bytes the host writes there are handed
+    // to consumeChannel(); what it returns goes back to the host. Empty: none.
+    virtual std::string_view channel() const { return {}; }
+    virtual Bytes consumeChannel(Device& /*device*/, ByteView /*bytes*/) { return {}; }
+
     // Control commands: `words[0]` is the command. Return false when the
     // command is not the module's.
     virtual bool control(Device& /*device*/, const std::vector<std::string>& /*words*/,
@@ -109,6 +117,9 @@ class Module {
 
     // The "reset" control command: forget what the module has seen.
     virtual void reset() {}
+    // The host initialised the reader ("I"): drop transient device state
+    // (an enabled read, a half-finished operation).
+    virtual void onInit(Device& /*device*/) {}
 };
 
 }  // namespace devsim

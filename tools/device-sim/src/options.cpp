@@ -28,10 +28,12 @@ long long number(std::string_view option, std::string_view text, long long min, 
 
 const char* usageText() {
     return "usage: device-sim [--tcp PORT] [--bind ADDR] [--pty] [--link PATH] [--usb PATH]\n"
+           "                  [--lpt PATH]\n"
            "                  [--control PATH] [--control-port PORT] [--no-stdin]\n"
            "                  [--state FILE] [--mode plain|bll4|sio] [--frames auto|ascii|binary]\n"
            "                  [--address N] [--device-number N] [--version-text TEXT]\n"
-           "                  [--answer-delay MS] [--sio-delay MS] [--verbose]\n"
+           "                  [--answer-delay MS] [--sio-delay MS]\n"
+           "                  [--usb-keepalive MS] [--verbose]\n"
            "Without --tcp, --pty, --link or --usb it listens on a free TCP port and a\n"
            "pseudo-terminal. Prints one line per endpoint, then \"ready\".\n";
 }
@@ -56,6 +58,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         } else if (arg == "--link") {
             o.link = value();
             o.pty = true;
+        } else if (arg == "--lpt") {
+            o.lptLink = value();
         } else if (arg == "--usb") {
             o.usbPath = value();
         } else if (arg == "--control") {
@@ -86,11 +90,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             o.answerDelayMs = static_cast<int>(number(arg, value(), 0, 600000));
         } else if (arg == "--sio-delay") {
             o.sioDelayMs = static_cast<int>(number(arg, value(), 0, 600000));
+        } else if (arg == "--usb-keepalive") {
+            o.usbKeepAliveMs = static_cast<int>(number(arg, value(), 0, 600000));
         } else {
             throw std::invalid_argument("unknown option " + std::string(arg));
         }
     }
-    if (!o.tcpPort && !o.pty && o.usbPath.empty()) {
+    if (!o.tcpPort && !o.pty && o.usbPath.empty() && o.lptLink.empty()) {
         o.tcpPort = 0;
         o.pty = true;
     }
@@ -105,6 +111,7 @@ void Options::applyTo(DeviceSettings& s) const {
     if (versionText) s.versionText = *versionText;
     if (answerDelayMs) s.answerDelay = std::chrono::milliseconds(*answerDelayMs);
     if (sioDelayMs) s.sioDelay = std::chrono::milliseconds(*sioDelayMs);
+    if (usbKeepAliveMs) s.usbKeepAlive = std::chrono::milliseconds(*usbKeepAliveMs);
 }
 
 }  // namespace devsim
