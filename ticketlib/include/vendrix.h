@@ -149,6 +149,8 @@ VX_API int32_t VX_SuppressBlack(int32_t image, int32_t flag);
 VX_API int32_t VX_SuppressVarnish(int32_t image, int32_t flag);
 VX_API int32_t VX_SetCoding(int32_t image, int32_t flag);
 VX_API int32_t VX_SetPrinting(int32_t image, int32_t flag);
+/* Reads the carrier on the device into the image's ticket variables. */
+VX_API int32_t VX_ReadTicketTrack(int32_t image, int32_t device);
 
 /* ---- Forwarders with a conversion ------------------------------------- */
 
@@ -162,6 +164,7 @@ VX_API int32_t VX_GetExpirence(int32_t device, int32_t* day, int32_t* month, int
 /* Name of data mask `index` of the device's mask table; -57 when none. */
 VX_API int32_t VX_GetMaskName(int32_t device, int32_t index, char* name);
 VX_API int32_t VX_SetSecurity(int32_t device, const char* key); /* "" passes none */
+VX_API int32_t VX_SetReadingDevice(int32_t device, int16_t value);
 VX_API int32_t VX_EnableSpeedOptimizing(int32_t device, int32_t flag);
 VX_API int32_t VX_GetTicket(int32_t device, int32_t tray);
 VX_API int32_t VX_ExitTicket(int32_t device);
@@ -179,6 +182,10 @@ VX_API int32_t VX_SelectMask(int32_t device, int32_t maskNumber);
 /* Under its plain name this is Zorlink32's ZR_SetVarbitBegin itself: it
  * takes a Zorlink32 track handle, not a device handle. */
 VX_API int32_t VX_SetVarbitBegin(int32_t track, int32_t variable);
+/* Comm and track handle of the device. */
+VX_API int32_t VX_ReadTrackImage(int32_t device, int32_t index, uint8_t* buffer);
+VX_API int32_t VX_WriteTrackImage(int32_t device, int32_t index, const uint8_t* bytes,
+                                  int32_t ignored);
 VX_API int32_t VX_VerifyTrack(int32_t source, int32_t target);
 VX_API int32_t VX_CopyTrack(int32_t source, int32_t target);
 VX_API int32_t VX_CopyDirInfo(int32_t source, int32_t target);

@@ -146,6 +146,26 @@ VX_API int32_t VX_GetExpirence(int32_t device, int32_t* day, int32_t* month, int
     return 0;
 }
 
+VX_API int32_t VX_SetReadingDevice(int32_t device, int16_t value) {
+    CPrinterDriver* d = Device(device);
+    if (!d) return -1;
+    d->SetReadingDevice(value);
+    return ZR_SetReadingDevice(d->GetCommHandle(), value);
+}
+
+VX_API int32_t VX_ReadTrackImage(int32_t device, int32_t index, uint8_t* buffer) {
+    CPrinterDriver* d = Device(device);
+    if (!d) return -1;
+    return ZR_ReadTrackImage(d->GetCommHandle(), d->GetTrackHandle(), index, buffer);
+}
+
+VX_API int32_t VX_WriteTrackImage(int32_t device, int32_t index, const uint8_t* bytes,
+                                  int32_t ignored) {
+    CPrinterDriver* d = Device(device);
+    if (!d) return -1;
+    return ZR_WriteTrackImage(d->GetCommHandle(), d->GetTrackHandle(), index, bytes, ignored);
+}
+
 // The two-device functions take (source, target) and pass their track
 // handles in the order Zorlink32 expects.
 VX_API int32_t VX_VerifyTrack(int32_t source, int32_t target) {

@@ -185,4 +185,11 @@ VX_API int32_t VX_SetPrinting(int32_t image, int32_t flag) {
     return 0;
 }
 
+VX_API int32_t VX_ReadTicketTrack(int32_t image, int32_t device) {
+    CTickObject* t = Ticket(image);
+    CPrinterDriver* d = Device(device);
+    if (!t || !d) return -1;
+    return t->ReadTrack(*d);
+}
+
 }  // extern "C"

@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kMaxErrorText = 51;
 constexpr int32_t kMeasure = 0xFFFE;
 constexpr int32_t kFinished = 0xFFFF;
+constexpr PROGRESS_PARAMETERS kTrackReadWindow{0, 100, 1500};
+constexpr int32_t kTrackReadTimeout = 1500;
 
 // Zorlink32 calls this while it waits for a device: the device of the
 // carrier operation in progress reports to its progress callback.
@@ -20,6 +22,21 @@ int32_t IdleCallback(int32_t /*elapsedMs*/) {
     if (!state.currentDevice) return 1;
     return state.currentDevice->CheckProgress(state.currentAction, 0, kMeasure);
 }
+
+// Makes a device the current one of the idle callback for one operation.
+class CurrentOperation {
+  public:
+    CurrentOperation(CPrinterDriver* device, int32_t action) {
+        vendrix::State().currentDevice = device;
+        vendrix::State().currentAction = action;
+    }
+    ~CurrentOperation() {
+        vendrix::State().currentDevice = nullptr;
+        vendrix::State().currentAction = 0;
+    }
+    CurrentOperation(const CurrentOperation&) = delete;
+    CurrentOperation& operator=(const CurrentOperation&) = delete;
+};
 
 }  // namespace
 
@@ -77,6 +94,18 @@ int32_t CPrinterDriver::CheckProgress(int32_t action, int32_t value, int32_t ela
     }
     percent = std::min(percent, 100);
     return progress_(action, value, percent);
+}
+
+int32_t CPrinterDriver::ReadTrack() {
+    CurrentOperation operation(this, PR_CARRIER);
+    operationStart_ = std::chrono::steady_clock::now();
+    requested_ = kTrackReadWindow;
+    active_ = (requested_.span != 0 && requested_.duration != 0) ? requested_ : kTrackReadWindow;
+    ZR_SwitchReadomat(comm_, 1);
+    SetZRConstants(constA_, constB_);
+    const int32_t r = ZR_ReadTrack(comm_, track_, constB_, kTrackReadTimeout);
+    CheckProgress(r < 0 ? PR_ERROR : PR_DONE, 0, kMeasure);
+    return r;
 }
 
 void CPrinterDriver::SetWindowsPrinter(const char* device) {

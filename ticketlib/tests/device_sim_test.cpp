@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "devicesim/device_sim.h"
 #include "handles.h"
@@ -64,6 +65,36 @@ TEST_F(DeviceSimTest, ClosingTheDeviceClosesItsPort) {
     device_ = VX_GetDeviceHandleEx(devicesim::kLoopbackPortNumber, sim_.tcpPort(), 0);
     EXPECT_GE(device_, 0);
     EXPECT_EQ(VX_SetTone(device_, 1, 1, 1, 0), 0);
+}
+
+struct Report {
+    int32_t action, value, percent;
+};
+std::vector<Report> g_reports;
+
+TEST_F(DeviceSimTest, ReadingWithoutACarrierReportsTheErrorAndKeepsTheVariables) {
+    g_reports.clear();
+    ASSERT_EQ(VX_SetProgressFunc(device_,
+                                 [](int32_t action, int32_t value, int32_t percent) -> int32_t {
+                                     g_reports.push_back({action, value, percent});
+                                     return 1;
+                                 }),
+              0);
+    const int32_t image = VX_GetImageHandle(nullptr);
+    ASSERT_GE(image, 16);
+    VX_SetTicketIData(image, 10003, 5);
+    EXPECT_LT(VX_ReadTicketTrack(image, device_), 0);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back().action, PR_ERROR);
+    for (const Report& r : g_reports) EXPECT_LE(r.percent, 100);
+    char text[64];
+    ASSERT_EQ(VX_GetTicketVariable(image, 10003, text), 0);
+    EXPECT_STREQ(text, "5");
+    // The read went to the simulator over the device's own link.
+    EXPECT_FALSE(sim_.received().empty());
+    EXPECT_EQ(VX_ReadTicketTrack(image, image), -1);
+    EXPECT_EQ(VX_ReadTicketTrack(device_, device_), -1);
+    VX_CloseHandle(image);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST_F(FrameTest, EachDeviceHasItsOwnHandles) {
         EXPECT_EQ(VX_SetConstants(bad, 7, 1), -1) << bad;
     }
     EXPECT_EQ(VX_RemoveVars(a), -1);
+    EXPECT_EQ(VX_ReadTicketTrack(a, image), -1);
 }
 
 TEST_F(FrameTest, SettingsAndVersions) {
@@ -115,6 +116,8 @@ TEST_F(FrameTest, SettingsAndVersions) {
 TEST_F(FrameTest, ConvertingForwardersKeepTheirState) {
     const int32_t d = VX_GetDeviceHandle(kNoPort);
     CPrinterDriver* dev = vendrix::Device(d);
+    VX_SetReadingDevice(d, 4);
+    EXPECT_EQ(dev->GetReadingDevice(), 4);
     VX_EnableSpeedOptimizing(d, 1);
     EXPECT_EQ(dev->IsSpeedOptimizing(), 1);
     dev->SetInPrintPosition(true);

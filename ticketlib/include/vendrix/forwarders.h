@@ -64,6 +64,7 @@
     X(COMM, int32_t, VX_ReadPort, ZR_ReadPort, (int32_t device, void* buffer, int32_t length),     \
       (zh, buffer, length))                                                                        \
     X(COMM, int32_t, VX_GetRXByte, ZR_GetRXByte, (int32_t device, int32_t index), (zh, index))     \
+    X(COMM, int32_t, VX_EnableRead, ZR_EnableRead, (int32_t device, int32_t mode), (zh, mode))     \
     X(COMM, int32_t, VX_GetDeviceID, ZR_GetDeviceID, (int32_t device), (zh))                       \
     X(COMM, int32_t, VX_KeyboardClear, ZR_KeyboardClear, (int32_t device), (zh))                   \
     X(COMM, int32_t, VX_KeyboardDisable, ZR_KeyboardDisable, (int32_t device), (zh))               \
@@ -139,6 +140,8 @@
     X(COMM, int32_t, VX_SetBinaryMode, ZR_SetBinaryMode, (int32_t device, int32_t on), (zh, on))   \
     X(COMM, int32_t, VX_SetBLL4, ZR_SetBLL4, (int32_t device, int32_t on), (zh, on))               \
     X(COMM, int32_t, VX_SetSioProtocol, ZR_SetSioProtocol, (int32_t device, int32_t on), (zh, on)) \
+    X(COMM, int32_t, VX_SetFreespace, ZR_SetFreespace, (int32_t device, int32_t on), (zh, on))     \
+    X(COMM, int32_t, VX_SetExtDir, ZR_SetExtDir, (int32_t device, int32_t on), (zh, on))           \
     X(COMM, int32_t, VX_SetCutCommand, ZR_SetCutCommand, (int32_t device, int32_t value),          \
       (zh, value))                                                                                 \
     X(COMM, int32_t, VX_SetTargetPosition, ZR_SetTargetPosition, (int32_t device, int32_t value),  \

@@ -55,6 +55,9 @@ class VX_CLASS_API CPrinterDriver {
     // Elapsed 0xFFFE measures from the operation start, 0xFFFF means done.
     int32_t CheckProgress(int32_t action, int32_t value, int32_t elapsed);
 
+    // Reads the carrier's track into the track handle, reporting progress.
+    int32_t ReadTrack();
+
     // Switches.
     void Freeze(int32_t f) { freeze_ = f; }
     int32_t IsFrozen() const { return freeze_; }

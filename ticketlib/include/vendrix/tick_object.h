@@ -78,6 +78,9 @@ class VX_CLASS_API CTickObject {
     void SetCarrier(uint64_t serial, int32_t chipId, int32_t checkDigit, int32_t luhnDigit);
     void ForgetCarrier();
 
+    // Reads the carrier on `driver` into the ticket variables.
+    int32_t ReadTrack(CPrinterDriver& driver);
+
     // Switches and settings of the next ticket.
     int32_t SetBarcode(int32_t x, int32_t y, int32_t a, int32_t b, const char* digits);
     int32_t SetBarcode(const char* text);
