@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "devicesim/device_sim.h"
@@ -94,6 +96,49 @@ TEST_F(DeviceSimTest, ReadingWithoutACarrierReportsTheErrorAndKeepsTheVariables)
     EXPECT_FALSE(sim_.received().empty());
     EXPECT_EQ(VX_ReadTicketTrack(image, image), -1);
     EXPECT_EQ(VX_ReadTicketTrack(device_, device_), -1);
+    VX_CloseHandle(image);
+}
+
+std::vector<uint8_t> BuiltinTable() {
+    std::ifstream in(BUILTIN_TDF, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(DeviceSimTest, ReadingACarrierFillsTheTicketVariables) {
+    static const std::vector<uint8_t> table = BuiltinTable();
+    ASSERT_FALSE(table.empty());
+    ZR_SetTDFImage(table.data(), 1, 1, 8000);
+    try {
+        sim_.command("carrier present 14 777");
+    } catch (const devicesim::ControlError&) {
+        GTEST_SKIP() << "this device-sim keeps no carriers";
+    }
+
+    // Write a layer of mask 3 (application 1, company 17) onto the carrier
+    // through the device's own link.
+    const int32_t comm = vendrix::Device(device_)->GetCommHandle();
+    SetZRConstants(1, 17);
+    const int32_t dir = GetTrackHandle(-1, 0);
+    ASSERT_EQ(ZR_ReadDir(comm, dir, 2000), 0);
+    const int32_t written = GetTrackHandle(1, 3);
+    ASSERT_EQ(SetIData(written, 11, 77), 0);
+    ZR_CopyDirInfo(written, dir);
+    ASSERT_EQ(ZR_WriteTrack(comm, written, nullptr, 2000), 0);
+    ZR_CloseHandle(written);
+    ZR_CloseHandle(dir);
+
+    const int32_t image = VX_GetImageHandle(nullptr);
+    VX_SetTicketCData(image, 4711, "gone after the read");
+    ASSERT_EQ(VX_SetConstants(device_, 1, 17), 0);
+    ASSERT_EQ(VX_ReadTicketTrack(image, device_), 0);
+    char text[64];
+    ASSERT_EQ(VX_GetTicketVariable(image, 11, text), 0);
+    EXPECT_STREQ(text, "77");
+    VX_GetTicketVariable(image, 4711, text);
+    EXPECT_STREQ(text, "");
+    // Every variable of the data mask that has a value is now a ticket variable.
+    const int32_t track = vendrix::Device(device_)->GetTrackHandle();
+    EXPECT_EQ(GetCurMaskNumber(track), 3);
     VX_CloseHandle(image);
 }
 
