@@ -1,0 +1,207 @@
+/*
+ * Vendrix - the ticket library.
+ *
+ * Loads ticket mask files, fills ticket variables, renders and prints ticket
+ * faces and writes access data onto carriers through the device library
+ * Zorlink32. This header compiles as C and C++.
+ *
+ * Handles: device handles 0..15 (an opened output device with its own
+ * Zorlink32 comm and track handles) and image handles 16..31 (a loaded
+ * ticket mask file with its variables). A bad handle, or one of the other
+ * kind, is refused with -1 by every function.
+ *
+ * Results: 0 success, negative an error code (Zorlink32's codes pass
+ * through unchanged); functions that answer a value return it directly;
+ * functions that answer a text copy it into the caller's buffer and
+ * return 0. Texts are zero-terminated Latin-1 (windows-1252).
+ *
+ * One caller thread at a time: the library has no locks.
+ */
+#ifndef VENDRIX_H
+#define VENDRIX_H
+
+#include <stdint.h>
+
+#include <zorlink32.h>
+
+#if defined(__GNUC__)
+#define VX_API __attribute__((visibility("default")))
+#else
+#define VX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define VX_VERSION_NUMBER 583
+
+/* Error codes of the library itself. */
+#define VX_E_HANDLE (-1)         /* bad handle, no free slot, text line failed */
+#define VX_E_SEND (-2)           /* printer command or data block not sent */
+#define VX_E_OPEN (-5)           /* port or raw output port did not open */
+#define VX_E_PICTURE (-6)        /* loading or drawing a picture failed */
+#define VX_E_RANGE (-53)         /* argument out of range (date, info code) */
+#define VX_E_NO_DATA_MASK (-57)  /* no such data mask */
+#define VX_E_BARCODE_ODD (-206)  /* barcode text has an odd number of digits */
+#define VX_E_BARCODE_CHAR (-207) /* barcode text holds a non-digit */
+#define VX_E_FILE_OPEN (-300)
+#define VX_E_FILE_READ (-301)
+#define VX_E_FILE_WRITE (-302)
+#define VX_E_MASK_FILE (-303)  /* not a valid mask file, or none loaded */
+#define VX_E_MASK_INDEX (-304) /* mask index out of range, or none selected */
+#define VX_E_NO_TEXT (-20)     /* nothing to return */
+#define VX_E_TEXT (-2003)      /* text too long, index or value out of range */
+
+/* Actions reported to the progress callback. */
+typedef enum PrAction {
+    PR_DONE = 0,     /* a phase ended */
+    PR_TRANSFER = 1, /* a layer is being sent; value: the layer */
+    PR_PRINT = 2,    /* the printer prints a layer; value: the layer */
+    PR_CODE = 3,     /* the carrier is being written */
+    PR_CARRIER = 4,  /* a ticket is fed or the carrier read */
+    PR_ERROR = 5,    /* the phase ended with an error */
+    PR_KILL = 6,     /* the carrier directory is erased */
+    PR_VERIFY = 7,   /* carrier data is verified */
+    PR_SEARCH = 8,   /* a track is searched */
+    PR_ABORTING = 9  /* abort requested, waiting for the printer */
+} PrAction;
+
+/* Progress callback of a device: (action, value, percent 0..100).
+ * Returning 0 asks to abort the current wait or transfer. */
+typedef int32_t (*VXProgressFunc)(int32_t action, int32_t value, int32_t percent);
+
+/* ---- Handles ---------------------------------------------------------- */
+
+/* Opens a device at 19200 baud without OPOS; port 500 opens no port. */
+VX_API int32_t VX_GetDeviceHandle(int32_t port);
+/* opos non-zero switches OPOS, binary frames and BLL4 on. -1 when all 16
+ * devices are in use, -5 when the port does not open. */
+VX_API int32_t VX_GetDeviceHandleEx(int32_t port, int32_t baud, int32_t opos);
+/* New image handle; with a path the mask file is loaded at once (its error
+ * is returned and no handle is made). */
+VX_API int32_t VX_GetImageHandle(const char* maskFile);
+/* Closes a device (and its port) or an image handle. */
+VX_API int32_t VX_CloseHandle(int32_t handle);
+
+/* ---- Library settings and information --------------------------------- */
+
+VX_API int32_t VX_GetVersionNumber(void);  /* 583 */
+VX_API int32_t VX_GetVENDRIXVersion(void); /* 583 */
+VX_API int32_t VX_GetZORLINKVersion(void);
+/* The device's firmware version text (ZR_GetVersion); GetZRError() when
+ * there is none. */
+VX_API int32_t VX_GetVersion(int32_t device, char* buffer);
+VX_API int32_t VX_GetZRVersion(int32_t device, char* buffer);
+
+/* Unchanged forwards to the Zorlink32 functions of the same name. */
+VX_API int32_t VX_SetCompanyID(int32_t companyId, int32_t index);
+VX_API int32_t VX_SetApplicationID(int32_t applicationId, int32_t index);
+VX_API int32_t VX_SetVendorID(int32_t vendorId); /* always 0 */
+VX_API int32_t VX_GetGlobalAPID(void);
+VX_API int32_t VX_GetGlobalCOID(void);
+VX_API int32_t VX_GetGlobalCOMP(void); /* the COID */
+VX_API int32_t VX_SetCommRepeats(int32_t count);
+/* Replaces, for the whole process, the idle callback that every device
+ * installs; Zorlink32 waits then no longer reach the progress callbacks. */
+VX_API ZRIdleFunc VX_SetIdleFunc(ZRIdleFunc func);
+VX_API int32_t VX_SetTDFPath(const char* path);
+VX_API int32_t VX_SetTDFImage(const void* image, int32_t apid, int32_t lowCoid, int32_t highCoid);
+VX_API int32_t VX_SetTDFilename(const char* name, int32_t apid, int32_t lowCoid, int32_t highCoid);
+VX_API int32_t VX_GetError(void);
+
+/* Keeps a (the mask-table key) and b (handed to track reads) in the device
+ * and calls SetZRConstants(a, b). */
+VX_API int32_t VX_SetConstants(int32_t device, int32_t a, int32_t b);
+VX_API int32_t VX_SetZRConstants(int32_t device, int32_t a, int32_t b);
+VX_API int32_t VX_SetProgressFunc(int32_t device, VXProgressFunc func);
+/* The device's last printer error text (ZR_GetErrorText); -20 when none. */
+VX_API int32_t VX_GetErrorText(int32_t device, char* buffer);
+/* Photo-dialog caption 0..9, at most 512 characters; -2003 otherwise. */
+VX_API int32_t VX_SetText(int32_t index, const char* text);
+
+/* ---- Ticket mask files and ticket variables --------------------------- */
+
+VX_API int32_t VX_LoadMaskFile(int32_t image, const char* path);
+/* code 1 mask count, 2..5 the integers at offsets 16, 20, 24, 28, 6 offset
+ * 8, 7 offset 12, 8 offset 32; written as decimal text. */
+VX_API int32_t VX_QueryFileInfo(int32_t image, char* text, int32_t code);
+/* code 1 offset 8, 2 object count, 3 name, 4 width, 5 height, 6 x offset,
+ * 7 y offset, 8 offset 12, 9 offset 16, 10 flags, 11 varnish index. */
+VX_API int32_t VX_QueryMaskInfo(int32_t image, char* text, int32_t mask, int32_t code);
+VX_API int32_t VX_GetNumOfOptMasks(int32_t image);
+VX_API int32_t VX_SelectOptMask(int32_t image, int32_t mask);
+VX_API int32_t VX_RemoveVars(int32_t image);
+VX_API int32_t VX_SetTicketIData(int32_t image, int32_t number, int32_t value);
+VX_API int32_t VX_SetTicketDData(int32_t image, int32_t number, double value);
+VX_API int32_t VX_SetTicketCData(int32_t image, int32_t number, const char* text);
+/* month 1..12, year with four digits (taken modulo 1900). */
+VX_API int32_t VX_SetTicketTData(int32_t image, int32_t number, int32_t day, int32_t month,
+                                 int32_t year, int32_t hour, int32_t minute, int32_t second);
+/* The text form of a variable (at most 255 characters and the zero). */
+VX_API int32_t VX_GetTicketVariable(int32_t image, int32_t number, char* text);
+VX_API int32_t VX_SetBarcode(int32_t image, int32_t x, int32_t y, int32_t a, int32_t b,
+                             const char* digits);
+VX_API int32_t VX_SetIntegratedBarcode(int32_t image, const char* text);
+/* Millimetres; stored as dots (value * 7.9, truncated). */
+VX_API int32_t VX_SetPrnPosition(int32_t image, int32_t x, int32_t y);
+VX_API int32_t VX_SuppressBlack(int32_t image, int32_t flag);
+VX_API int32_t VX_SuppressVarnish(int32_t image, int32_t flag);
+VX_API int32_t VX_SetCoding(int32_t image, int32_t flag);
+VX_API int32_t VX_SetPrinting(int32_t image, int32_t flag);
+/* Reads the carrier on the device into the image's ticket variables. */
+VX_API int32_t VX_ReadTicketTrack(int32_t image, int32_t device);
+
+/* ---- Forwarders with a conversion ------------------------------------- */
+
+/* Text of a carrier variable into `text`; GetZRError() when there is none. */
+VX_API int32_t VX_GetCData(int32_t device, int32_t variable, char* text);
+VX_API int32_t VX_GetIData(int32_t device, int32_t variable, int32_t* value);
+/* month 1..12, year with four digits. */
+VX_API int32_t VX_GetTData(int32_t device, int32_t variable, int32_t* day, int32_t* month,
+                           int32_t* year, int32_t* hour, int32_t* minute, int32_t* second);
+VX_API int32_t VX_GetExpirence(int32_t device, int32_t* day, int32_t* month, int32_t* year);
+/* Name of data mask `index` of the device's mask table; -57 when none. */
+VX_API int32_t VX_GetMaskName(int32_t device, int32_t index, char* name);
+VX_API int32_t VX_SetSecurity(int32_t device, const char* key); /* "" passes none */
+VX_API int32_t VX_SetReadingDevice(int32_t device, int16_t value);
+VX_API int32_t VX_EnableSpeedOptimizing(int32_t device, int32_t flag);
+VX_API int32_t VX_GetTicket(int32_t device, int32_t tray);
+VX_API int32_t VX_ExitTicket(int32_t device);
+VX_API int32_t VX_ExitTicketEx(int32_t device, int32_t mode);
+VX_API int32_t VX_EraseTicket(int32_t device, int32_t a, int32_t b, int32_t c);
+VX_API int32_t VX_GetHeadTemperature(int32_t device);
+VX_API int32_t VX_DrawBarcode(int32_t device, int32_t x, int32_t y, int32_t a, int32_t b,
+                              const char* text);
+VX_API int32_t VX_SetPreheating(int32_t device, int32_t value);
+
+/* Mask-table functions with the device's mask-table key, and the functions
+ * that take two Zorlink32 handles. */
+VX_API int32_t VX_SelectMask(int32_t device, int32_t maskNumber);
+
+/* Under its plain name this is Zorlink32's ZR_SetVarbitBegin itself: it
+ * takes a Zorlink32 track handle, not a device handle. */
+VX_API int32_t VX_SetVarbitBegin(int32_t track, int32_t variable);
+/* Comm and track handle of the device. */
+VX_API int32_t VX_ReadTrackImage(int32_t device, int32_t index, uint8_t* buffer);
+VX_API int32_t VX_WriteTrackImage(int32_t device, int32_t index, const uint8_t* bytes,
+                                  int32_t ignored);
+VX_API int32_t VX_VerifyTrack(int32_t source, int32_t target);
+VX_API int32_t VX_CopyTrack(int32_t source, int32_t target);
+VX_API int32_t VX_CopyDirInfo(int32_t source, int32_t target);
+
+/* ---- Plain forwarders -------------------------------------------------- *
+ * Each takes a device handle in place of the Zorlink32 comm handle (or
+ * track handle, or mask-table key) and otherwise the arguments and result
+ * of the Zorlink32 function it names; see vendrix/forwarders.h. */
+#include "vendrix/forwarders.h"
+
+#define VX_DECLARE_FORWARDER(kind, result, name, target, params, args) VX_API result name params;
+VX_FORWARDERS(VX_DECLARE_FORWARDER)
+#undef VX_DECLARE_FORWARDER
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VENDRIX_H */

@@ -1,0 +1,148 @@
+// CTickObject: one loaded ticket mask file with its selected mask, the
+// rendering object of that mask, the ticket variables and the switches of
+// the next ticket. One lives behind each image handle.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vendrix/image_driver.h"
+#include "vendrix/mask_file.h"
+#include "vendrix/picture.h"
+#include "vendrix/variables.h"
+
+struct ZRTime;
+class CPrinterDriver;
+
+class VX_CLASS_API CTickObject {
+  public:
+    explicit CTickObject(const char* path = nullptr);
+    ~CTickObject();
+    CTickObject(const CTickObject&) = delete;
+    CTickObject& operator=(const CTickObject&) = delete;
+
+    // Loading and checking (0, -300 open, -301 read, -303 format).
+    int32_t LoadMaskFile(const char* path);
+    int32_t LoadMaskFile(const uint8_t* buffer, int64_t length);
+    int32_t GetMaskFileStatus() const { return loadStatus_; }
+    bool HasMaskFile() const { return !image_.empty(); }
+
+    int32_t GetNumOfMasks() const {
+        return HasMaskFile() ? static_cast<int32_t>(masks_.size()) : -303;
+    }
+    const MASK_HEADER* GetMaskHeader(int32_t index) const;
+    const MASKFILE_HEADER* GetMaskFileHeader() const;
+    int32_t GetCurrentMask() const { return selected_; }
+
+    // Selects a mask and creates its rendering object: 0, -304 for a bad
+    // index, -303 when the mask's size cannot be rendered.
+    int32_t SelectMask(int32_t index);
+    CImageDriver* GetImageDriver() { return driver_.get(); }
+    const std::vector<MaskObject>& GetObjects() const { return objects_; }
+    // Decoded picture of object `index` of the selection (empty for others).
+    const CPicture& GetPicture(std::size_t index) const;
+
+    // Ticket variables.
+    int32_t SetData(int32_t number, int32_t value);
+    int32_t SetData(int32_t number, double value);
+    int32_t SetData(int32_t number, const char* text);
+    int32_t SetData(int32_t number, std::time_t time);  // CTime: seconds since 1970
+    // Local date and time; a year before 1990 becomes 1996 and a day below 1
+    // becomes 1. -53 when the fields do not make a time.
+    int32_t SetData(int32_t number, const ZRTime& time);
+    void RemoveVars() { vars_.Clear(); }
+    BEL_ENTRY GetVariable(int32_t number);
+    const char* GetCharVariable(int32_t number);
+    const TicketVariables& Variables() const { return vars_; }
+
+    // Text lines and placeholders.
+    const char* CreateLine(const char* text);
+    int32_t FindPlaceholder(int32_t number) const;
+    bool HasCarrierVariable() const;
+
+    // The ticket counter in the library's profile file "Vendrix.INI"
+    // (section "CONST", key "Counter", default 1): a negative value other
+    // than -2 answers it, -2 counts it up and answers the new value, 0 or
+    // more stores the value and answers the previous one.
+    static int32_t Counter(int32_t value);
+
+    // Fills the system variables 20000 to 20004 (now, the ticket time,
+    // computer, user, counter). Without a ticket time 20001 is left alone.
+    void SetSystemVariables(const ZRTime* ticketTime);
+
+    // Carrier identity, filled by coding and read by the carrier variables.
+    void SetCarrier(uint64_t serial, int32_t chipId, int32_t checkDigit, int32_t luhnDigit);
+    void ForgetCarrier();
+
+    // Reads the carrier on `driver` into the ticket variables.
+    int32_t ReadTrack(CPrinterDriver& driver);
+
+    // Switches and settings of the next ticket.
+    int32_t SetBarcode(int32_t x, int32_t y, int32_t a, int32_t b, const char* digits);
+    int32_t SetBarcode(const char* text);
+    void SetBarcodeZoom(int32_t zoom) { barcodeZoom_ = zoom; }
+    void SetCoding(int32_t flag) { coding_ = flag; }
+    void SetPrinting(int32_t flag) { printing_ = flag; }
+    void SuppressBlack(int32_t flag);
+    void SuppressVarnish(int32_t flag) { suppressVarnish_ = flag; }
+    void SuppressAcquire(int32_t flag) { suppressAcquire_ = flag; }
+    void SetMonochromeMode(int32_t flag) { monochromeMode_ = flag; }
+    void SetPrnPosition(int32_t x, int32_t y) { prnX_ = x, prnY_ = y; }
+    void SetWindowExt(int32_t x, int32_t y) { windowExtX_ = x, windowExtY_ = y; }
+    void SetAcquiredIntensity(int32_t v) { photoIntensity_ = v; }
+    void SetAcquiredContrast(int32_t v) { photoContrast_ = v; }
+    const char* GetErrorText() const { return errorText_.c_str(); }
+
+    int32_t GetCoding() const { return coding_; }
+    int32_t GetPrinting() const { return printing_; }
+    int32_t IsBlackSuppressed() const { return suppressBlack_; }
+    int32_t IsVarnishSuppressed() const { return suppressVarnish_; }
+    int32_t IsAcquireSuppressed() const { return suppressAcquire_; }
+    int32_t GetMonochromeMode() const { return monochromeMode_; }
+    VxPoint GetPrnPosition() const { return {prnX_, prnY_}; }
+    VxPoint GetWindowExt() const { return {windowExtX_, windowExtY_}; }
+    int32_t GetBarcodeZoom() const { return barcodeZoom_; }
+    const std::string& GetIntegratedBarcode() const { return integratedBarcode_; }
+    struct PrinterBarcode {
+        int32_t x = 0, y = 0, a = 0, b = 0;
+        std::string digits;
+    };
+    const PrinterBarcode& GetPrinterBarcode() const { return printerBarcode_; }
+    bool IsCarrierKnown() const { return carrierKnown_; }
+
+  private:
+    void Unload();
+    int32_t Check();
+
+    std::vector<uint8_t> image_;
+    MASKFILE_HEADER fileHeader_{};
+    std::vector<MaskEntry> masks_;
+    int32_t loadStatus_ = 0;
+
+    int32_t selected_ = -1;
+    std::vector<MaskObject> objects_;
+    std::vector<CPicture> pictures_;
+    std::unique_ptr<CImageDriver> driver_;
+
+    TicketVariables vars_;
+
+    int32_t coding_ = 1, printing_ = 1;
+    int32_t suppressBlack_ = 0, suppressVarnish_ = 0, suppressAcquire_ = 0;
+    int32_t monochromeMode_ = 1;
+    PrinterBarcode printerBarcode_;
+    std::string integratedBarcode_;
+    int32_t prnX_ = 0, prnY_ = 0;
+    int32_t windowExtX_ = 0, windowExtY_ = 0;
+    int32_t barcodeZoom_ = 0;
+    int32_t photoIntensity_ = 0, photoContrast_ = 0;
+    std::string errorText_;
+
+    bool carrierKnown_ = false;
+    uint64_t carrierSerial_ = ~uint64_t{0};
+    int32_t carrierSerialLow_ = -1;
+    int32_t carrierChipId_ = 0, carrierCheckDigit_ = 0, carrierLuhnDigit_ = 0;
+};

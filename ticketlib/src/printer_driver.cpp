@@ -1,0 +1,119 @@
+// CPrinterDriver: opening a device, its switches and progress reporting.
+#include "vendrix/printer_driver.h"
+
+#include <algorithm>
+
+#include <zorlink32.h>
+
+#include "library_state.h"
+
+namespace {
+
+constexpr std::size_t kMaxErrorText = 51;
+constexpr int32_t kMeasure = 0xFFFE;
+constexpr int32_t kFinished = 0xFFFF;
+constexpr PROGRESS_PARAMETERS kTrackReadWindow{0, 100, 1500};
+constexpr int32_t kTrackReadTimeout = 1500;
+
+// Zorlink32 calls this while it waits for a device: the device of the
+// carrier operation in progress reports to its progress callback.
+int32_t IdleCallback(int32_t /*elapsedMs*/) {
+    vendrix::LibraryState& state = vendrix::State();
+    if (!state.currentDevice) return 1;
+    return state.currentDevice->CheckProgress(state.currentAction, 0, kMeasure);
+}
+
+// Makes a device the current one of the idle callback for one operation.
+class CurrentOperation {
+  public:
+    CurrentOperation(CPrinterDriver* device, int32_t action) {
+        vendrix::State().currentDevice = device;
+        vendrix::State().currentAction = action;
+    }
+    ~CurrentOperation() {
+        vendrix::State().currentDevice = nullptr;
+        vendrix::State().currentAction = 0;
+    }
+    CurrentOperation(const CurrentOperation&) = delete;
+    CurrentOperation& operator=(const CurrentOperation&) = delete;
+};
+
+}  // namespace
+
+CPrinterDriver::CPrinterDriver(int32_t port) : port_(port) {}
+
+CPrinterDriver::CPrinterDriver(int32_t port, int32_t baud, int32_t opos)
+    : port_(port), baud_(baud), opos_(opos) {}
+
+CPrinterDriver::~CPrinterDriver() {
+    if (vendrix::State().currentDevice == this) vendrix::State().currentDevice = nullptr;
+    // Closing the comm handle also closes its port.
+    if (comm_ >= 0) CloseZRHandle(comm_);
+    if (track_ >= 0) CloseZRHandle(track_);
+}
+
+int32_t CPrinterDriver::Open() {
+    track_ = ::GetTrackHandle(-1, -1);
+    if (track_ < 0) return -1;
+    comm_ = ::GetCommHandle();
+    if (comm_ < 0) return -1;
+    const int32_t on = opos_ != 0 ? 1 : 0;
+    ZR_SetOpos(comm_, on);
+    ZR_SetBinaryMode(comm_, on);
+    ZR_SetBLL4(comm_, on);
+    ZR_SetIdleFunc(&IdleCallback);
+    if (port_ != kNoPort) {
+        if (ZR_OpenPort(comm_, port_, baud_) < 0) return -5;
+        // Linux has no Windows 9x platform, whose port time-outs differ.
+    }
+    open_ = true;
+    return 0;
+}
+
+void CPrinterDriver::SetConstants(int32_t a, int32_t b) {
+    constA_ = a;
+    constB_ = b;
+    SetZRConstants(a, b);
+}
+
+int32_t CPrinterDriver::CheckProgress(int32_t action, int32_t value, int32_t elapsed) {
+    if (!progress_) return 1;
+    if (elapsed == kMeasure) {
+        const auto spent = std::chrono::steady_clock::now() - operationStart_;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
+        elapsed = static_cast<int32_t>(std::min<int64_t>(ms, kMeasure - 1));
+    }
+    int32_t percent;
+    if (elapsed == -1 || active_.duration <= 0) {
+        percent = active_.start;
+    } else if (elapsed == kFinished) {
+        percent = 100;
+    } else {
+        const int64_t part = int64_t{active_.span} * elapsed / active_.duration;
+        percent = active_.start + static_cast<int32_t>(std::min<int64_t>(part, active_.span));
+    }
+    percent = std::min(percent, 100);
+    return progress_(action, value, percent);
+}
+
+int32_t CPrinterDriver::ReadTrack() {
+    CurrentOperation operation(this, PR_CARRIER);
+    operationStart_ = std::chrono::steady_clock::now();
+    requested_ = kTrackReadWindow;
+    active_ = (requested_.span != 0 && requested_.duration != 0) ? requested_ : kTrackReadWindow;
+    ZR_SwitchReadomat(comm_, 1);
+    SetZRConstants(constA_, constB_);
+    const int32_t r = ZR_ReadTrack(comm_, track_, constB_, kTrackReadTimeout);
+    CheckProgress(r < 0 ? PR_ERROR : PR_DONE, 0, kMeasure);
+    return r;
+}
+
+void CPrinterDriver::SetWindowsPrinter(const char* device) {
+    windowsPrinter_ = true;
+    deviceName_ = device ? device : "";
+}
+
+void CPrinterDriver::SetLastErrorText(const char* text) {
+    errorText_.assign(text ? text : "");
+    if (errorText_.size() > kMaxErrorText) errorText_.resize(kMaxErrorText);
+}
