@@ -104,3 +104,45 @@ TEST(StationSettings, DeviceTypeNames) {
 
 }  // namespace
 }  // namespace mirandol
+
+#include "settings/settings_dialog_values.h"
+
+namespace mirandol {
+namespace {
+
+TEST(SettingsDialog, TakeOverRules) {
+    const TNorvaCrypt crypt;
+    StationSettings s;
+    SettingsDialogValues v = DialogValuesFrom(s, crypt);
+    EXPECT_EQ(v.pin, "");
+    v.soapUrl = "  host.example  ";
+    v.soapPort = "x";
+    v.qlid = " 4711 ";
+    v.pin = " 1234 ";
+    v.x = "-5";
+    v.y = "y";
+    v.port = "";
+    v.printIntensity = "?";
+    v.eraseIntensity = "";
+    v.authPass = " pass ";
+    v.deviceType = 4;
+    EXPECT_FALSE(TakeOverDialogValues(v, s, crypt));
+    EXPECT_EQ(s.SoapUrl, "host.example");
+    EXPECT_EQ(s.SoapPort, 80);
+    EXPECT_EQ(s.Qlid, 4711);
+    EXPECT_EQ(crypt.Decrypt(s.PincEncrypted), "1234");
+    EXPECT_EQ(s.XKorrektur, -5);
+    EXPECT_EQ(s.YKorrektur, 0);
+    EXPECT_EQ(s.DevicePort, 0);
+    EXPECT_EQ(s.PrintIntensity, 95);
+    EXPECT_EQ(s.EraseIntensity, 100);
+    EXPECT_EQ(crypt.Decrypt(s.UpdateAuthPassEncrypted), " pass ");
+    EXPECT_EQ(DialogValuesFrom(s, crypt).pin, "1234");
+
+    v.deviceType = -1;
+    EXPECT_TRUE(TakeOverDialogValues(v, s, crypt));
+    EXPECT_EQ(s.GerType, -1);
+}
+
+}  // namespace
+}  // namespace mirandol
