@@ -46,6 +46,13 @@ ProfileDocument::Line ProfileDocument::parseLine(std::string raw) {
 
 ProfileDocument ProfileDocument::fromText(std::string_view text) {
     ProfileDocument doc;
+    // A byte-order mark (editors put one before UTF-8 text) would hide the
+    // first section header; it is set aside and written back.
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) {
+        doc.bom_ = true;
+        text.remove_prefix(kBom.size());
+    }
     const std::size_t firstBreak = text.find('\n');
     if (firstBreak != std::string_view::npos)
         doc.eol_ = (firstBreak > 0 && text[firstBreak - 1] == '\r') ? "\r\n" : "\n";
@@ -63,7 +70,7 @@ ProfileDocument ProfileDocument::fromText(std::string_view text) {
 }
 
 std::string ProfileDocument::text() const {
-    std::string out;
+    std::string out = bom_ ? "\xEF\xBB\xBF" : "";
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         out += lines_[i].raw;
         if (i + 1 < lines_.size() || finalEol_) out += eol_;

@@ -34,7 +34,7 @@ std::int32_t profileInt(std::string_view value, std::int32_t fallback) {
         negative = value[i] == '-';
         ++i;
     }
-    // Unsigned arithmetic wraps as the 32-bit original does on overflow.
+    // Unsigned arithmetic wraps at 32 bits on overflow, as GetPrivateProfileInt does.
     std::uint32_t result = 0;
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
         result = result * 10u + static_cast<std::uint32_t>(value[i] - '0');

@@ -139,6 +139,13 @@ TEST(Profile, SectionsKeysAndRemoval) {
     EXPECT_EQ(doc.text(), "top=ignored\n[One]\n; note\nb=2\n[ONE]\nd=4\n");
 }
 
+TEST(Profile, ByteOrderMarkIsKept) {
+    auto doc = ProfileDocument::fromText("\xEF\xBB\xBF[Optionen]\r\nQLID=5\r\n");
+    EXPECT_EQ(doc.readInt("Optionen", "QLID", 0), 5);
+    doc.writeInt("Optionen", "QLID", 6);
+    EXPECT_EQ(doc.text(), "\xEF\xBB\xBF[Optionen]\r\nQLID=6\r\n");
+}
+
 TEST(Profile, LineBreaksInValuesCannotForgeKeys) {
     auto doc = ProfileDocument::fromText("[Optionen]\nQLID=5\n");
     doc.write("Optionen", "Standarddrucker", "x\r\nQLID=6\n[Evil]");

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "common/registry.h"
 #include "testsupport/test_paths.h"
@@ -48,19 +49,36 @@ TEST(Registry, UserFileFirstThenMachineFile) {
     EXPECT_FALSE(reg.deleteValue("SOFTWARE\\TREVALT\\RW510", "Contrast1"));
 }
 
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 TEST(Registry, DefaultUserFileFollowsXdgConfigHome) {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = old ? old : "";
-    ::setenv("XDG_CONFIG_HOME", "/srv/cfg", 1);
-    EXPECT_EQ(common::Registry::defaultUserFile(), fs::path("/srv/cfg/mirandol/registry.ini"));
-    ::setenv("XDG_CONFIG_HOME", "", 1);  // empty: ignored, as the XDG rules say
-    ::setenv("HOME", "/home/op", 1);
-    EXPECT_EQ(common::Registry::defaultUserFile(),
-              fs::path("/home/op/.config/mirandol/registry.ini"));
-    if (old)
-        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
+    ScopedEnv home("HOME", "/home/op");
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/srv/cfg");
+        EXPECT_EQ(common::Registry::defaultUserFile(), fs::path("/srv/cfg/mirandol/registry.ini"));
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "");  // empty: ignored, as the XDG rules say
+        EXPECT_EQ(common::Registry::defaultUserFile(),
+                  fs::path("/home/op/.config/mirandol/registry.ini"));
+    }
     EXPECT_EQ(common::Registry::defaultMachineFile(), fs::path("/etc/mirandol/registry.ini"));
 }
 

@@ -84,6 +84,7 @@ class ProfileDocument {
     std::vector<Line> lines_;
     std::string eol_ = "\r\n";  // line break of the file; new files use CR LF
     bool finalEol_ = true;      // whether the last line ends with a line break
+    bool bom_ = false;          // the text began with a UTF-8 byte-order mark
 };
 
 // GetPrivateProfileInt's reading of a value: optional sign, then the leading

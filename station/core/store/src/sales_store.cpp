@@ -1,0 +1,202 @@
+// Opening the sales store, its schema and its upgrade, status updates.
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "store/sales_store.h"
+
+namespace store {
+
+namespace {
+
+// The tables as the station has always created them. Older stores keep
+// whatever columns they had; the upgrade list below adds the missing ones.
+const char kCreateVerkauf[] =
+    "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,[srnr] "
+    "INTEGER,[stat] INTEGER,[cdat] DATETIME,[hotl] TEXT,[tznr] INTEGER,[tpnr] INTEGER,[lika] "
+    "TEXT,[reka] TEXT,[akad] TEXT,[vorn] TEXT,[nacn] TEXT,[gesc] INTEGER,[chid] INTEGER,[kcnr] "
+    "TEXT,[imaq] TEXT,[imbc] TEXT,[imrf] TEXT,[apid] INTEGER,[gsnr] INTEGER,[kanr] "
+    "INTEGER,[lfnr] INTEGER,[ptyp] INTEGER,[bpbz] TEXT,[mdid] TEXT,[fdat] DATETIME,[tdat] "
+    "DATETIME,[prei] FLOAT,[depf] INTEGER);";
+
+const char kCreateWhitelist[] =
+    "CREATE TABLE whitelist ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,[chid] "
+    "INTEGER,[kcnr] TEXT,[tznr] INTEGER,[tpnr] INTEGER,[fdat] DATETIME,[tdat] DATETIME,[lfdn] "
+    "INTEGER,[info] TEXT);";
+
+// Columns that older stores lack, added in this order.
+struct UpgradeColumn {
+    const char* name;
+    const char* type;
+};
+constexpr std::array<UpgradeColumn, 10> kUpgradeColumns{{
+    {"depf", "INTEGER"},
+    {"chid", "INTEGER"},
+    {"kcnr", "TEXT"},
+    {"imbc", "TEXT"},
+    {"imrf", "TEXT"},
+    {"ptyp", "INTEGER"},
+    {"apid", "INTEGER"},
+    {"gsnr", "INTEGER"},
+    {"kanr", "INTEGER"},
+    {"lfnr", "INTEGER"},
+}};
+
+// Indexes (best effort) that keep the sales list and the card lookups fast over a whole
+// sales history. Older versions of the station read and write a store with
+// them unchanged.
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS verkauf_qlid_prod ON verkauf (qlid, prod)",
+    "CREATE INDEX IF NOT EXISTS verkauf_kcnr ON verkauf (kcnr)",
+};
+
+bool isIdentifier(const std::string& name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+bool isTypeName(const std::string& type) {
+    return !type.empty() && std::all_of(type.begin(), type.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '(' || c == ')' ||
+               c == ',';
+    });
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+SalesStore::SalesStore(Clock clock) : clock_(std::move(clock)) {}
+
+SalesStore::~SalesStore() {
+    Close();
+}
+
+bool SalesStore::failed(const TMyQuery& query) {
+    lastError_ = query.LastError();
+    return false;
+}
+
+bool SalesStore::OpenSalesStore(const std::filesystem::path& folder) {
+    return OpenSalesStoreFile(folder / kFileName);
+}
+
+bool SalesStore::OpenSalesStoreFile(const std::filesystem::path& file) {
+    Close();
+    lastError_.clear();
+    db1_ = std::make_unique<TMyDatabase>();
+    db2_ = std::make_unique<TMyDatabase>();
+    for (TMyDatabase* db : {db1_.get(), db2_.get()}) {
+        db->SetFileName(file.string());
+        if (!db->SetKind(DatabaseKind::SQLite)) {
+            lastError_ = db->LastError();
+            Close();
+            return false;
+        }
+    }
+    q1_ = std::make_unique<TMyQuery>(*db1_);
+    q2_ = std::make_unique<TMyQuery>(*db2_);
+    for (TMyDatabase* db : {db1_.get(), db2_.get()}) {
+        db->SetConnectionTimeout(10);
+        db->SetConnected(true);
+    }
+    if (!ensureSchema()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool SalesStore::ensureSchema() {
+    const auto hasSales = q1_->TableExists("verkauf");
+    if (!hasSales) return failed(*q1_);
+    if (*hasSales) {
+        for (const UpgradeColumn& c : kUpgradeColumns) {
+            if (!EnsureColumn("verkauf", c.name, c.type)) return false;
+        }
+    } else {
+        q1_->SetStatement(kCreateVerkauf);
+        if (!q1_->ExecSQL()) return failed(*q1_);
+    }
+    const auto hasWhitelist = q1_->TableExists("whitelist");
+    if (!hasWhitelist) return failed(*q1_);
+    if (!*hasWhitelist) {
+        q1_->SetStatement(kCreateWhitelist);
+        if (!q1_->ExecSQL()) return failed(*q1_);
+    }
+    // The indexes only speed things up: a store on which one cannot be made
+    // (a table of an unexpected shape) works without it.
+    for (const char* index : kIndexes) {
+        q1_->SetStatement(index);
+        q1_->ExecSQL();
+    }
+    return true;
+}
+
+bool SalesStore::EnsureColumn(const std::string& table, const std::string& column,
+                              const std::string& type) {
+    if (!q1_) {
+        lastError_ = "store not open";
+        return false;
+    }
+    // Table and column names cannot be bound; only plain names are accepted.
+    if (!isIdentifier(table) || !isIdentifier(column) || !isTypeName(type)) {
+        lastError_ = "invalid table, column or type name";
+        return false;
+    }
+    q1_->Close();
+    q1_->SetStatement("PRAGMA table_info(" + table + ");");
+    if (!q1_->Open()) return failed(*q1_);
+    for (; !q1_->Eof(); q1_->Next()) {
+        if (sameName(q1_->AsString("name"), column)) return true;
+    }
+    q1_->Close();
+    q1_->SetStatement("ALTER TABLE " + table + " ADD COLUMN " + column + " " + type + ";");
+    if (!q1_->ExecSQL()) return failed(*q1_);
+    return true;
+}
+
+void SalesStore::Close() {
+    q1_.reset();
+    q2_.reset();
+    db1_.reset();
+    db2_.reset();
+}
+
+bool SalesStore::IsOpen() const {
+    return db1_ && db1_->IsOpen() && db2_ && db2_->IsOpen();
+}
+
+bool SalesStore::UpdateSaleStatus(std::int64_t id, std::int32_t status,
+                                  std::optional<std::int32_t> printKind) {
+    if (!q1_) {
+        lastError_ = "store not open";
+        return false;
+    }
+    const std::string now = FormatDateTime(clock_());
+    if (printKind) {
+        q1_->SetStatement("update verkauf set stat=?,ptyp=?,cdat=? where id=?",
+                          {std::int64_t{status}, std::int64_t{*printKind}, now, id});
+    } else {
+        q1_->SetStatement("update verkauf set stat=?,cdat=? where id=?",
+                          {std::int64_t{status}, now, id});
+    }
+    return q1_->ExecSQL() || failed(*q1_);
+}
+
+void SalesStore::SetSaleStatus(std::int64_t id, std::int32_t status,
+                               std::optional<std::int32_t> printKind) {
+    // A failed update is ignored: the list shows the new status all the same
+    // until it is read again from the store.
+    UpdateSaleStatus(id, status, printKind);
+    if (listener_) listener_(id, status);
+}
+
+}  // namespace store
