@@ -1,0 +1,130 @@
+#include "http_transport.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <mutex>
+
+namespace mirandol::server {
+
+namespace {
+
+// Larger replies are refused rather than held in memory.
+constexpr size_t MaxReplyBytes = 64u << 20;
+
+struct EasyDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+struct Transfer {
+    HttpReply reply;
+    bool tooLarge = false;
+    const std::atomic<bool>* cancel = nullptr;
+    const std::string* caFile = nullptr;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->reply.body.size() + n > MaxReplyBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->reply.body.append(data, n);
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        t->reply.statusLine = line;
+    }
+    return size * count;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->cancel && t->cancel->load() ? 1 : 0;
+}
+
+// Adds the configured CA file to the trust store curl built from the
+// system's certificates.
+CURLcode addCaFile(CURL*, void* sslCtx, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
+    return X509_STORE_load_file(store, t->caFile->c_str()) == 1 ? CURLE_OK
+                                                                : CURLE_SSL_CACERT_BADFILE;
+}
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+HttpReply postRequest(const HttpPost& post) {
+    globalInit();
+    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    if (!curl) throw TransportError("HTTP client could not be created");
+    CURL* c = curl.get();
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    for (const char* h :
+         {"Content-Type: text/xml; charset:windows-1252", "Accept: gzip,deflate", "Expect:"}) {
+        curl_slist* next = curl_slist_append(headers.get(), h);
+        if (!next) throw TransportError("out of memory");
+        headers.release();
+        headers.reset(next);
+    }
+
+    Transfer t;
+    t.cancel = post.cancel;
+    t.caFile = &post.tls.caFile;
+    char error[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(c, CURLOPT_URL, post.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, post.body.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.body.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(post.timeout.count()));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(post.timeout.count()));
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, post.tls.verifyPeer ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, post.tls.verifyPeer ? 2L : 0L);
+    if (post.tls.verifyPeer && !post.tls.caFile.empty()) {
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, addCaFile);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &t);
+    }
+
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK) {
+        if (t.tooLarge) throw TransportError("Reply too large");
+        throw TransportError(error[0] ? error : curl_easy_strerror(rc),
+                             rc == CURLE_OPERATION_TIMEDOUT);
+    }
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.reply.status);
+    return std::move(t.reply);
+}
+
+}  // namespace mirandol::server

@@ -1,0 +1,138 @@
+#include "mirandol/server/records.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace mirandol::server {
+
+namespace {
+bool leapYear(int32_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int32_t daysInMonth(int32_t y, int32_t m) {
+    static constexpr int32_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && leapYear(y) ? 29 : days[m - 1];
+}
+
+DateTime fromTm(const std::tm& t) {
+    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+}  // namespace
+
+bool DateTime::valid() const {
+    if (year < 1 || year > 9999 || month < 1 || month > 12) return false;
+    if (day < 1 || day > daysInMonth(year, month)) return false;
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
+std::string DateTime::iso() const {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour,
+                  minute, second);
+    return buffer;
+}
+
+DateTime DateTime::now() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return fromTm(local);
+}
+
+DateTime DateTime::today() {
+    DateTime d = now();
+    d.hour = d.minute = d.second = 0;
+    return d;
+}
+
+const std::array<std::string_view, 8> TicketStatusNames = {
+    "",         "vorbereitet", "produziert",  "storniert",
+    "gesperrt", "Karte neu",   "Prod.fehler", "nicht bestätigt"};
+
+std::string_view ticketStatusName(int32_t code) {
+    return code >= 0 && code < static_cast<int32_t>(TicketStatusNames.size())
+               ? TicketStatusNames[static_cast<size_t>(code)]
+               : std::string_view{};
+}
+
+#define F(R, n)   \
+    Field<R> {    \
+#n, &R::n \
+    }
+
+template <>
+std::span<const Field<TPKT>> fieldsOf<TPKT>() {
+    static const Field<TPKT> fields[] = {
+        F(TPKT, part), F(TPKT, name), F(TPKT, ansp), F(TPKT, anre), F(TPKT, azus), F(TPKT, stra),
+        F(TPKT, land), F(TPKT, nati), F(TPKT, polz), F(TPKT, ortb), F(TPKT, noti), F(TPKT, teln),
+        F(TPKT, mobt), F(TPKT, uidn), F(TPKT, faxn), F(TPKT, mail), F(TPKT, link), F(TPKT, plqu),
+        F(TPKT, lifn), F(TPKT, iban), F(TPKT, bicn), F(TPKT, mdid), F(TPKT, mdud), F(TPKT, betr),
+        F(TPKT, numr), F(TPKT, blzl), F(TPKT, knto), F(TPKT, catg), F(TPKT, fobe), F(TPKT, vtyp),
+        F(TPKT, dat1), F(TPKT, dat2), F(TPKT, usr1), F(TPKT, usr2), F(TPKT, txt1), F(TPKT, txt2),
+        F(TPKT, txt3)};
+    return fields;
+}
+
+template <>
+std::span<const Field<TPGS>> fieldsOf<TPGS>() {
+    static const Field<TPGS> fields[] = {
+        F(TPGS, part), F(TPGS, cver), F(TPGS, fver), F(TPGS, gemd), F(TPGS, betr), F(TPGS, opos),
+        F(TPGS, pint), F(TPGS, flag), F(TPGS, xpos), F(TPGS, ypos), F(TPGS, ccms), F(TPGS, hotp),
+        F(TPGS, kndn), F(TPGS, usrm), F(TPGS, pwdm), F(TPGS, tedv), F(TPGS, bett)};
+    return fields;
+}
+
+template <>
+std::span<const Field<TTCZ>> fieldsOf<TTCZ>() {
+    static const Field<TTCZ> fields[] = {F(TTCZ, tznr), F(TTCZ, tzbz), F(TTCZ, tzkb), F(TTCZ, gulr),
+                                         F(TTCZ, gult), F(TTCZ, guld), F(TTCZ, bpnr)};
+    return fields;
+}
+
+template <>
+std::span<const Field<TTCP>> fieldsOf<TTCP>() {
+    static const Field<TTCP> fields[] = {F(TTCP, tpnr), F(TTCP, tpbz), F(TTCP, tpkb),
+                                         F(TTCP, bpnr)};
+    return fields;
+}
+
+template <>
+std::span<const Field<TTCT>> fieldsOf<TTCT>() {
+    static const Field<TTCT> fields[] = {F(TTCT, tznr), F(TTCT, tpnr), F(TTCT, lfdn),
+                                         F(TTCT, flag), F(TTCT, fdat), F(TTCT, tdat),
+                                         F(TTCT, bpnr), F(TTCT, prei)};
+    return fields;
+}
+
+template <>
+std::span<const Field<TTicketResponse>> fieldsOf<TTicketResponse>() {
+    using R = TTicketResponse;
+    static const Field<R> fields[] = {F(R, hotl), F(R, lika), F(R, reka), F(R, akad), F(R, vorn),
+                                      F(R, nacn), F(R, imaq), F(R, bpbz), F(R, mdid), F(R, imbc),
+                                      F(R, imrf), F(R, fdat), F(R, tdat), F(R, prei), F(R, apid),
+                                      F(R, gsnr), F(R, kanr), F(R, srnr)};
+    return fields;
+}
+
+template <>
+std::span<const Field<TWhitelistEntryResponse>> fieldsOf<TWhitelistEntryResponse>() {
+    using R = TWhitelistEntryResponse;
+    static const Field<R> fields[] = {F(R, rslt), F(R, lfdn), F(R, info)};
+    return fields;
+}
+
+template <>
+std::span<const Field<TTIC>> fieldsOf<TTIC>() {
+    static const Field<TTIC> fields[] = {
+        F(TTIC, srnr), F(TTIC, vmnr), F(TTIC, mdnr), F(TTIC, lfmd), F(TTIC, ersp), F(TTIC, locr),
+        F(TTIC, stat), F(TTIC, ptyp), F(TTIC, flag), F(TTIC, grer), F(TTIC, bpnr), F(TTIC, ttyp),
+        F(TTIC, ognr), F(TTIC, tznr), F(TTIC, tpnr), F(TTIC, vtyp), F(TTIC, frid), F(TTIC, gesc),
+        F(TTIC, prei), F(TTIC, fdat), F(TTIC, tdat), F(TTIC, dat1), F(TTIC, dat2), F(TTIC, info),
+        F(TTIC, akad), F(TTIC, vorn), F(TTIC, nacn)};
+    return fields;
+}
+
+#undef F
+
+}  // namespace mirandol::server

@@ -1,0 +1,193 @@
+#include "sim_server.h"
+
+#include <thread>
+
+#include "soap_message.h"
+#include "wire_text.h"
+
+namespace serversim {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr size_t kRequestLogLimit = 500;
+constexpr auto kHangLimit = std::chrono::minutes(10);
+constexpr const char* kXmlType = "text/xml; charset=windows-1252";
+
+void sendJson(httplib::Response& res, const json& j, int status = 200) {
+    res.status = status;
+    res.set_content(j.dump(1), "application/json");
+}
+
+// Damages a reply: either the start of the body is garbled, so a reader
+// finds nothing at all, or the document is cut in half.
+std::string breakXml(const std::string& reply, bool truncated) {
+    if (truncated) return reply.substr(0, reply.size() / 2);
+    std::string out = reply;
+    auto body = out.find("<soap:Body>");
+    if (body == std::string::npos) return "<<" + out;
+    out.insert(body + 11, "<<&broken");
+    return out;
+}
+
+std::string hexOf(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+SimServer::SimServer(GuestCardService& service, TicketStore& store, FaultBook& faults,
+                     UpdateService* updates)
+    : service_(service), store_(store), faults_(faults), updates_(updates) {}
+
+void SimServer::logRequest(const httplib::Request& req, const std::string& op) {
+    json headers = json::object();
+    for (const auto& [k, v] : req.headers) headers[k] = v;
+    json entry = {{"n", ++requestCount_},
+                  {"time", nowLocal().wire()},
+                  {"path", req.path},
+                  {"method", req.method},
+                  {"op", op},
+                  {"headers", headers},
+                  {"body", cp1252ToUtf8(req.body)},
+                  {"body_hex", hexOf(req.body)}};
+    requests_.push_back(std::move(entry));
+    if (requests_.size() > kRequestLogLimit) requests_.pop_front();
+    lastBody_ = req.body;
+}
+
+void SimServer::guestCard(const httplib::Request& req, httplib::Response& res) {
+    SoapRequest request;
+    std::string op = "unknown";
+    bool parsed = true;
+    std::string parseError;
+    try {
+        request = parseRequest(req.body);
+        op = operationName(request);
+    } catch (const RequestError& e) {
+        parsed = false;
+        parseError = e.what();
+    }
+    {
+        std::lock_guard lock(logMutex_);
+        logRequest(req, op);
+    }
+    std::optional<Fault> fault = faults_.take(op);
+    if (fault && fault->delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault && fault->kind == FaultKind::Hang) {
+        faults_.hang(kHangLimit);
+        res.status = 503;
+        return;
+    }
+    if (fault && fault->kind == FaultKind::Raw) {
+        res.set_content(utf8ToCp1252(fault->body), kXmlType);
+        return;
+    }
+    if (!parsed || op == "unknown") {
+        res.status = 400;
+        res.set_content(parsed ? "unknown operation " + request.element : parseError, "text/plain");
+        return;
+    }
+    std::string replyElement = replyElementFor(request.element, false);
+    bool process = !fault || fault->processes();
+    std::string reply = process ? service_.handle(request) : std::string();
+    if (!fault || fault->kind == FaultKind::Delay) {
+        res.set_content(reply, kXmlType);
+    } else if (fault->kind == FaultKind::HttpStatus) {
+        res.status = fault->status;
+        res.set_content("simulated HTTP status " + std::to_string(fault->status), "text/plain");
+    } else if (fault->kind == FaultKind::Refuse) {
+        res.set_content(refusalReply(replyElement, fault->rslt, fault->info), kXmlType);
+    } else {  // BrokenXml
+        if (reply.empty()) reply = refusalReply(replyElement, fault->rslt, fault->info);
+        res.set_content(breakXml(reply, fault->truncated), kXmlType);
+    }
+}
+
+void SimServer::reset() {
+    faults_.clear();
+    {
+        std::lock_guard lock(service_.mutex());
+        store_.clear();
+        store_.save();
+    }
+    service_.loadPresets();
+    std::lock_guard lock(logMutex_);
+    requests_.clear();
+    lastBody_.clear();
+}
+
+void SimServer::mount(httplib::Server& server) {
+    server.Post(R"((/.*)?/qlcard)", [this](const auto& req, auto& res) { guestCard(req, res); });
+
+    server.Get("/control/tickets", [this](const auto&, auto& res) {
+        json out = json::array();
+        std::lock_guard lock(service_.mutex());
+        for (const auto& [srnr, t] : store_.tickets()) out.push_back(toJson(t));
+        sendJson(res, out);
+    });
+    server.Get(R"(/control/tickets/(\d+))", [this](const auto& req, auto& res) {
+        std::lock_guard lock(service_.mutex());
+        const Ticket* t = store_.find(std::stoi(req.matches[1].str()));
+        if (!t) return sendJson(res, {{"error", "no such ticket"}}, 404);
+        sendJson(res, toJson(*t));
+    });
+    server.Get("/control/whitelist", [this](const auto&, auto& res) {
+        json out = json::array();
+        std::lock_guard lock(service_.mutex());
+        for (const auto& w : store_.whitelist()) out.push_back(toJson(w));
+        sendJson(res, out);
+    });
+    server.Get("/control/requests", [this](const auto&, auto& res) {
+        std::lock_guard lock(logMutex_);
+        sendJson(res, json(requests_));
+    });
+    server.Get("/control/requests/last", [this](const auto&, auto& res) {
+        std::lock_guard lock(logMutex_);
+        res.set_content(lastBody_, "application/octet-stream");
+    });
+    server.Delete("/control/requests", [this](const auto&, auto& res) {
+        std::lock_guard lock(logMutex_);
+        requests_.clear();
+        lastBody_.clear();
+        sendJson(res, {{"ok", true}});
+    });
+    server.Get("/control/faults",
+               [this](const auto&, auto& res) { sendJson(res, faults_.list()); });
+    server.Post("/control/faults", [this](const auto& req, auto& res) {
+        try {
+            json j = json::parse(req.body);
+            faults_.add(j.is_string() ? parseFaultSpec(j.get<std::string>()) : parseFaultJson(j));
+            sendJson(res, faults_.list());
+        } catch (const std::exception& e) {
+            sendJson(res, {{"error", e.what()}}, 400);
+        }
+    });
+    server.Delete("/control/faults", [this](const auto&, auto& res) {
+        faults_.clear();
+        sendJson(res, {{"ok", true}});
+    });
+    server.Post("/control/reset", [this](const auto&, auto& res) {
+        reset();
+        sendJson(res, {{"ok", true}});
+    });
+    server.Get("/control/profile", [this](const auto&, auto& res) {
+        const Profile& p = service_.profile();
+        sendJson(res, {{"qlid", p.qlid},
+                       {"pinc", p.pinc},
+                       {"apid", p.apid},
+                       {"gsnr", p.gsnr},
+                       {"name", p.memberName()}});
+    });
+}
+
+}  // namespace serversim

@@ -1,0 +1,242 @@
+// server-sim over real loopback connections: raw requests as a station
+// writes them, replies read with a plain XML parser, and the control
+// interface to see what the server did.
+#include <httplib.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "serversim/server_sim.h"
+
+namespace {
+
+using nlohmann::json;
+using serversim::ServerSim;
+
+struct Child {
+    std::string name, value;
+};
+
+// A request body the way stations write it (windows-1252, CR LF lines).
+std::string envelope(const std::string& element, const std::string& pin,
+                     const std::vector<Child>& children, const std::string& attributes = "",
+                     int qlid = 10234) {
+    std::string body =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"yes\" ?>\r\n"
+        "<soap:Envelope xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n"
+        "  <soap:Body>\r\n    <pcard>\r\n";
+    body += "    <" + element + " qlid=\"" + std::to_string(qlid) + "\" pinc=\"" + pin + "\"" +
+            attributes + (children.empty() ? "/>\r\n" : ">\r\n");
+    for (const auto& c : children)
+        body += "      <" + c.name + ">" + c.value + "</" + c.name + ">\r\n";
+    if (!children.empty()) body += "    </" + element + ">\r\n";
+    body += "    </pcard>\r\n  </soap:Body>\r\n</soap:Envelope>\r\n";
+    return body;
+}
+
+struct DocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+
+// The reply, parsed; null when it is not well-formed.
+struct Reply {
+    int status = 0;
+    std::string body;
+    std::unique_ptr<xmlDoc, DocFree> doc;
+
+    // Text of the first element with this name below `path` ("a/b/c").
+    std::string value(const std::string& path) const {
+        if (!doc) return "<no document>";
+        const xmlNode* node = xmlDocGetRootElement(doc.get());
+        size_t start = 0;
+        while (node && start <= path.size()) {
+            size_t slash = path.find('/', start);
+            std::string name = path.substr(start, slash - start);
+            node = find(node, name);
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        if (!node) return "<missing>";
+        xmlChar* c = xmlNodeGetContent(node);
+        std::string s = reinterpret_cast<const char*>(c);
+        xmlFree(c);
+        return s;
+    }
+
+    static const xmlNode* find(const xmlNode* n, const std::string& name) {
+        for (const xmlNode* c = n->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            if (name == reinterpret_cast<const char*>(c->name)) return c;
+            if (const xmlNode* deeper = find(c, name)) return deeper;
+        }
+        return nullptr;
+    }
+};
+
+Reply post(httplib::Client& client, const std::string& body) {
+    auto res = client.Post("/qlcard", body, "text/xml; charset:windows-1252");
+    Reply r;
+    if (!res) return r;
+    r.status = res->status;
+    r.body = res->body;
+    r.doc.reset(xmlReadMemory(r.body.data(), static_cast<int>(r.body.size()), "reply.xml", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    return r;
+}
+
+class ServerSimLoopback : public ::testing::Test {
+  protected:
+    ServerSim sim;
+    httplib::Client client{"127.0.0.1", sim.httpPort()};
+
+    std::string today() {
+        auto produced = post(client, envelope("qlPaycardStartup", "8352", {}));
+        return produced.value("PKT/ROW/dat2").substr(0, 10);
+    }
+};
+
+TEST_F(ServerSimLoopback, LoginChecksMemberAndPin) {
+    Reply ok = post(client, envelope("qlPaycardStartup", "8352", {}));
+    ASSERT_EQ(ok.status, 200);
+    ASSERT_TRUE(ok.doc) << ok.body;
+    EXPECT_EQ(ok.value("qlPaycardStartupResult/rslt"), "0");
+    EXPECT_EQ(ok.value("PKT/ROW/name"), "Bergbahnen Almtal Talstation");
+    EXPECT_EQ(ok.value("TCZ/ROW/tzbz"), "Tageskarte");
+    EXPECT_EQ(ok.value("TCT/ROW/prei"), "59.50");  // expired rows are sent; stations prune
+    EXPECT_NE(ok.body.find("encoding=\"windows-1252\""), std::string::npos);
+    EXPECT_NE(ok.body.find("<tzbz>G\xE4stekarte</tzbz>"), std::string::npos);
+
+    struct Case {
+        int qlid;
+        const char* pin;
+        const char* rslt;
+        const char* info;
+    };
+    for (const Case& c : {Case{10234, "0000", "-11", "PIN ist falsch"},
+                          Case{99, "8352", "-10", "Mitglied 99 ist unbekannt"}}) {
+        Reply refused = post(client, envelope("qlPaycardStartup", c.pin, {}, "", c.qlid));
+        ASSERT_EQ(refused.status, 200);
+        EXPECT_EQ(refused.value("qlPaycardStartupResult/rslt"), c.rslt);
+        EXPECT_EQ(refused.value("qlPaycardStartupResult/info"), c.info);
+        EXPECT_EQ(refused.value("PKT"), "<missing>");
+    }
+}
+
+TEST_F(ServerSimLoopback, ProduceThenConfirmAndLookUp) {
+    const std::string day = today() + "T00:00:00";
+    Reply produced = post(client, envelope("qlPaycardProduce", "8352",
+                                           {{"tznr", "3"},
+                                            {"tpnr", "2"},
+                                            {"prei", "234.00"},
+                                            {"pmod", "2"},
+                                            {"gesc", "2"},
+                                            {"akad", ""},
+                                            {"vorn", "J\xFCrgen"},
+                                            {"nacn", "O&amp;apos;Hara"},
+                                            {"fdat", day},
+                                            {"chid", "6"},
+                                            {"dtsn", "04C3D2E1"},
+                                            {"ckwl", "1"}}));
+    ASSERT_TRUE(produced.doc) << produced.body;
+    const std::string serial = produced.value("qlPaycardProduceResult/rslt");
+    ASSERT_GT(std::stoi(serial), 0);
+    EXPECT_EQ(produced.value("ticket/lika"), "6-Tageskarte");
+    EXPECT_EQ(produced.value("ticket/nacn"), "O&apos;Hara");  // second layer stays for the station
+    EXPECT_EQ(produced.value("ticket/tdat").substr(11), "23:59:59");
+    EXPECT_EQ(produced.value("ticket/apid"), "10");
+    const std::string imrf = produced.value("ticket/imrf");
+    ASSERT_EQ(imrf.size(), 34u);
+    EXPECT_EQ(std::stoi(imrf.substr(4, 2), nullptr, 16) >> 2, 3);  // mask number 3
+
+    Reply confirmed = post(
+        client, envelope("qlPaycardStatus", "8352",
+                         {{"srnr", serial}, {"stat", "2"}, {"chid", "6"}, {"dtsn", "04C3D2E1"}}));
+    EXPECT_EQ(confirmed.value("qlPaycardSetStatusResult/rslt"), "0");
+    json ticket = sim.ticket(std::stoi(serial));
+    EXPECT_EQ(ticket["stat"], 2);
+    EXPECT_EQ(ticket["nacn"], "O'Hara");
+    EXPECT_EQ(ticket["vorn"], "Jürgen");
+    ASSERT_EQ(ticket["history"].size(), 2u);
+    EXPECT_EQ(ticket["history"][0]["stat"], 1);
+
+    // A cancelled ticket takes no further status.
+    post(client, envelope("qlPaycardStatus", "8352", {{"srnr", serial}, {"stat", "3"}}));
+    Reply again =
+        post(client, envelope("qlPaycardStatus", "8352", {{"srnr", serial}, {"stat", "4"}}));
+    EXPECT_EQ(again.value("rslt"), "-31");
+    EXPECT_EQ(again.value("info"), "Ticket " + serial + " ist storniert");
+
+    Reply bySerial = post(client, envelope("qlTicketInfo", "8352", {}, " srnr=\"" + serial + "\""));
+    EXPECT_EQ(bySerial.value("qlTicketInfoResult/stat"), "3");
+    EXPECT_EQ(bySerial.value("qlTicketInfoResult/vorn"), "Jürgen");  // parser gives UTF-8
+    Reply byCode = post(client, envelope("qlTicketInfo", "8352", {}, " imaq=\"QL20417-04599120\""));
+    EXPECT_EQ(byCode.value("qlTicketInfoResult/vmnr"), "20417");
+    Reply unknown = post(client, envelope("qlTicketInfo", "8352", {}, " srnr=\"4711\""));
+    EXPECT_EQ(unknown.value("rslt"), "-30");
+}
+
+TEST_F(ServerSimLoopback, ProduceRefusesWhatTheTariffDoesNotOffer) {
+    const std::string day = today() + "T00:00:00";
+    struct Case {
+        std::vector<Child> children;
+        const char* rslt;
+    };
+    const Case cases[] = {
+        {{{"tznr", "8"}, {"tpnr", "2"}, {"prei", "1.00"}, {"fdat", day}}, "-20"},
+        {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "62.50"}, {"fdat", "2015-12-24T00:00:00"}}, "-21"},
+        {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "12.50"}, {"fdat", day}}, "-22"},
+        {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "62.50"}, {"fdat", day}, {"depf", "301"}}, "-23"},
+        {{{"tznr", "1"}, {"tpnr", "1"}, {"fdat", day}}, "-99"},
+    };
+    for (const auto& c : cases) {
+        Reply r = post(client, envelope("qlPaycardProduce", "8352", c.children));
+        EXPECT_EQ(r.value("qlPaycardProduceResult/rslt"), c.rslt) << r.body;
+        EXPECT_NE(r.value("qlPaycardProduceResult/info"), "<missing>");
+    }
+    EXPECT_EQ(sim.tickets().size(), 3u);  // only the preset tickets
+}
+
+TEST_F(ServerSimLoopback, InjectedFaults) {
+    sim.addFault(std::string("broken-xml:op=startup,count=1"));
+    Reply broken = post(client, envelope("qlPaycardStartup", "8352", {}));
+    EXPECT_EQ(broken.status, 200);
+    EXPECT_FALSE(broken.doc) << broken.body;
+    EXPECT_EQ(post(client, envelope("qlPaycardStartup", "8352", {})).value("rslt"), "0");
+
+    sim.addFault(json{{"kind", "http-status"}, {"status", 500}, {"count", 1}});
+    EXPECT_EQ(post(client, envelope("qlPaycardStartup", "8352", {})).status, 500);
+
+    sim.addFault(json{{"kind", "refuse"}, {"rslt", -7}, {"info", "Wartung"}, {"op", "newcard"}});
+    Reply refused = post(client, envelope("qlPaycardProduce", "8352", {{"srnr", "4600017"}}));
+    EXPECT_EQ(refused.value("rslt"), "-7");
+    EXPECT_EQ(refused.value("info"), "Wartung");
+    EXPECT_EQ(post(client, envelope("qlPaycardStartup", "8352", {})).value("rslt"), "0");
+    sim.clearFaults();
+
+    json requests = sim.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back()["op"], "startup");
+    EXPECT_EQ(requests.back()["headers"]["Content-Type"], "text/xml; charset:windows-1252");
+}
+
+TEST(ServerSimTls, HttpsWithTheWrittenCertificate) {
+    ServerSim sim(serversim::ServerSimOptions{.http = false});
+    httplib::SSLClient client("127.0.0.1", sim.httpsPort());
+    client.set_ca_cert_path(sim.certPath().c_str());
+    client.enable_server_certificate_verification(true);
+    auto res = client.Post("/qlcard", envelope("qlPaycardStartup", "8352", {}), "text/xml");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_NE(res->body.find("<rslt>0</rslt>"), std::string::npos);
+
+    httplib::SSLClient untrusting("127.0.0.1", sim.httpsPort());
+    untrusting.enable_server_certificate_verification(true);
+    untrusting.set_ca_cert_path("/nonexistent");
+    EXPECT_FALSE(untrusting.Post("/qlcard", "x", "text/xml"));
+}
+
+}  // namespace
