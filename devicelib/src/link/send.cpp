@@ -1,0 +1,63 @@
+// Sending a frame with acknowledgement and repeats.
+#include <algorithm>
+
+#include "frame/settings.h"
+#include "link/link.h"
+
+// The printer command set switches an LPT coder to its built-in reader
+// before every link frame. It lives in another part of the library and may
+// be absent from a partial link (the library's own unit tests).
+extern "C" int32_t ZR_SwitchReadomat(int32_t handle, int32_t on) __attribute__((weak));
+
+namespace zr {
+
+int32_t writeBytes(int32_t handle, ZRPort& port, const uint8_t* bytes, int32_t length) {
+    if (!port.writeFunc) return -2;
+    return port.writeFunc(handle, bytes, length) == 0 ? 0 : -7;
+}
+
+int32_t sendWithRepeats(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
+                        uint32_t length, bool waitForAck, char* text) {
+    if (port.portNumber >= 301 && port.kind == PortKind::Parallel && ZR_SwitchReadomat)
+        ZR_SwitchReadomat(handle, 1);
+    if (length > static_cast<uint32_t>(kMaxFrameData)) return -10;
+    uint8_t frame[kFrameCapacity];
+    const bool binary = binaryFrames(port);
+    const int32_t n = binary ? encodeBinaryFrame(port.targetAddress, port.sourceAddress, command,
+                                                 data, static_cast<int32_t>(length), frame)
+                             : encodeAsciiFrame(port.targetAddress, port.sourceAddress, command,
+                                                data, static_cast<int32_t>(length), frame);
+    port.repeatCount = 0;
+    if (text) frameText(frame, n, binary, text);
+
+    const int32_t sends = port.bll4 ? 1 : std::max(1, settings().commRepeats);
+    for (int32_t i = 0; i < sends; ++i) {
+        int32_t w = writeBytes(handle, port, frame, n);
+        if (w != 0) return w;
+        if (!waitForAck) return 0;
+        int32_t r = awaitAnswer(handle, port, port.timeout1, false);
+        if (r == 0) {
+            if (command == 'N') {
+                port.targetAddress = static_cast<uint8_t>(port.answerSource);
+                return 0;
+            }
+            if (port.answerCommand == 'Q') return 0;
+            if (port.answerCommand == 'q') {
+                ++port.repeatCount;
+                ++port.txErrors;
+                sleepMs(100);
+                return -19;
+            }
+            if (port.answerCommand == 'F' && port.answerLength > 0 && port.answer[0] == 0x80)
+                return 0;
+        } else if (r != -12) {
+            ++port.txErrors;
+            return r;
+        }
+        ++port.repeatCount;  // no answer, or an answer that is no acknowledgement
+    }
+    ++port.txTimeouts;
+    return -12;
+}
+
+}  // namespace zr

@@ -1,0 +1,101 @@
+// A command and its answer over every kind of link: link frames, SIO frames
+// or USB packets; automatic re-initialisation; ZR_Init.
+#include <cstring>
+
+#include "frame/settings.h"
+#include "link/link.h"
+#include "link/sio_exchange.h"
+#include "port/transport.h"
+#include "port/usb_exchange.h"
+
+namespace zr {
+namespace {
+
+constexpr int32_t kMaxUsbLinkData = 200;
+
+// A link command inside USB packets: command code 0x47 carrying the letter
+// and its data; the device confirms with "H" + "Q", then sends one packet
+// with the answer letter at byte 4 and its data after it.
+int32_t usbCarriage(ZRPort& port, uint8_t command, const uint8_t* data, int32_t length,
+                    int32_t answerTimeoutMs) {
+    if (length > kMaxUsbLinkData) return -54;
+    uint8_t out[1 + kMaxUsbLinkData];
+    out[0] = command;
+    if (length > 0) std::memcpy(out + 1, data, static_cast<size_t>(length));
+    const int32_t limit = answerTimeoutMs >= 0 ? answerTimeoutMs : port.timeout2;
+    int32_t r = usbExchange(port, 0x47, out, length + 1, limit);
+    if (r < 0) return r;
+    if (port.answerCommand != 'H' || port.answerLength < 1 || port.answer[0] != 'Q') return -20;
+    if (answerTimeoutMs < 0) return 0;
+    // Keep-alives and foreign packets before the answer are passed over.
+    uint8_t in[255];
+    const uint32_t start = tickMs();
+    for (;;) {
+        int32_t left = limit - static_cast<int32_t>(tickMs() - start);
+        int32_t n = port.usbAccess->readPacket(in, sizeof in, left > 0 ? left : 0);
+        if (n < 0) return n;
+        UsbPacketKind kind = classifyUsbPacket(in, n);
+        if ((kind == UsbPacketKind::KeepAlive || kind == UsbPacketKind::Ignored) && n > 0 &&
+            left > 0)
+            continue;
+        if (n < 5) return -60;
+        storeAnswer(port, static_cast<uint8_t>(port.answerSource), in[4], in + 5, n - 5);
+        return 0;
+    }
+}
+
+}  // namespace
+
+int32_t transaction(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
+                    int32_t length, int32_t answerTimeoutMs, bool allowAbort) {
+    int32_t r;
+    if (port.kind == PortKind::Usb) {
+        r = usbCarriage(port, command, data, length, answerTimeoutMs);
+        if (r == 0 && answerTimeoutMs < 0) return 0;
+    } else if (port.sioProtocol) {
+        r = sioExchange(handle, port, command, data, length, answerTimeoutMs, allowAbort);
+        if (r == 0 && answerTimeoutMs < 0) return 0;
+    } else {
+        if (command == '@' && !port.opos) return 0;
+        if (port.kind == PortKind::Serial && !port.userReadFunc && port.transport)
+            port.transport->dropInput();
+        r = sendWithRepeats(handle, port, command, data, static_cast<uint32_t>(length), true,
+                            nullptr);
+        if (r != 0) return r;  // no acknowledgement stays -12: no recovery
+        if (answerTimeoutMs < 0) return 0;
+        r = awaitAnswer(handle, port, answerTimeoutMs, allowAbort);
+    }
+    if (r == -12) return -14;
+    if (r < 0) return r;
+    if (port.answerCommand == 'R') return -20;
+    if (port.answerCommand == 'F') {
+        uint8_t status = port.answer[0];
+        if (status == 0xF3) return 100;
+        if (status != 0x80) return static_cast<int8_t>(status);
+    }
+    port.reinitCount = 0;
+    return port.answerCommand == 'F' ? 0 : port.answerCommand;
+}
+
+int32_t transactionWithRecovery(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
+                                int32_t length, int32_t answerTimeoutMs, bool allowAbort) {
+    int32_t r = transaction(handle, port, command, data, length, answerTimeoutMs, allowAbort);
+    if (r != -14 || port.reinitCount >= 2) return r;
+    ++port.reinitCount;
+    int32_t init = initDevice(handle, port, 0);
+    if (init != 0) return init;
+    return transaction(handle, port, command, data, length, answerTimeoutMs, allowAbort);
+}
+
+int32_t initDevice(int32_t handle, ZRPort& port, uint16_t parameter) {
+    const uint8_t data[2] = {static_cast<uint8_t>(parameter >> 8),
+                             static_cast<uint8_t>(parameter & 0xFF)};
+    int32_t r = transaction(handle, port, 'I', data, 2, port.timeout2, false);
+    if (r < 0 || port.answerCommand == 'F') return r == 0 ? -20 : r;
+    uint8_t status = port.answer[0];
+    if (port.answerLength < 1 || status == 0) return -20;  // no status is no success
+    if (status == 0x80) return port.answerCommand == 'I' ? 0 : -20;
+    return static_cast<int8_t>(status);
+}
+
+}  // namespace zr

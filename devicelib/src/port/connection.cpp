@@ -1,0 +1,173 @@
+#include "port/connection.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "frame/handles.h"
+#include "port/parallel_transport.h"
+#include "port/port_map.h"
+#include "port/serial_transport.h"
+#include "port/tcp_transport.h"
+#include "port/usb_channel.h"
+#include "port/usb_exchange.h"
+
+namespace zr {
+namespace {
+
+constexpr int32_t kNoPort = 500;
+constexpr int32_t kLptWriteTimeoutMs = 2000;
+
+bool writeAllTo(int fd, const unsigned char* bytes, int32_t length) {
+    int32_t done = 0;
+    while (done < length) {
+        ssize_t n = ::write(fd, bytes + done, static_cast<size_t>(length - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<int32_t>(n);
+    }
+    return true;
+}
+
+void installBuiltins(ZRPort& port) {
+    port.readFunc = builtinRead;
+    port.writeFunc = builtinWrite;
+    port.userReadFunc = 0;
+}
+
+std::string mappedPath(const char* prefix, int32_t number, const std::string& fallback) {
+    auto path = lookupPort(readPortMap(), prefix + std::to_string(number));
+    return path ? *path : fallback;
+}
+
+int32_t openTcpPort(ZRPort& port, uint32_t address, int32_t tcpPort) {
+    installBuiltins(port);
+    int32_t error = 0;
+    port.transport = openTcp(address, static_cast<uint16_t>(tcpPort), &error);
+    if (!port.transport) return error;
+    port.kind = PortKind::Tcp;
+    port.socket = port.transport->socket();
+    return 0;
+}
+
+int32_t openParallelPort(ZRPort& port, int32_t portNumber) {
+    int32_t lpt = portNumber - 300;
+    auto parallel = openParallel(mappedPath("LPT", lpt, "/dev/parport" + std::to_string(lpt - 1)));
+    if (!parallel) return -5;
+    if (parallel->hasRegisters()) {
+        // Register access through the kernel's parallel-port driver.
+        port.driverLpt = 1;
+        port.parallelBase = lpt == 1 ? 0x378 : lpt == 2 ? 0x278 : 0;
+    } else {
+        port.driverLpt = 0;
+        port.parallelBase = 0;
+        port.savedLptWriteTimeout = 0;  // nothing to put back on Linux
+        parallel->setWriteTimeout(kLptWriteTimeoutMs);
+    }
+    port.osHandle = parallel->fd();
+    port.transport = std::move(parallel);
+    port.kind = PortKind::Parallel;
+    installBuiltins(port);
+    return 0;
+}
+
+int32_t openSerialPort(ZRPort& port, int32_t portNumber) {
+    if (!isAllowedBaudrate(port.baudrate)) return -4;
+    if (portNumber == 32) return -5;
+    SerialSettings s;
+    s.path = mappedPath("COM", portNumber + 1, "/dev/ttyS" + std::to_string(portNumber));
+    s.baudrate = port.baudrate;
+    s.dataBits = port.dataBits;
+    s.stopBits = port.stopBits;
+    s.parity = port.parity;
+    port.transport = openSerial(s);
+    if (!port.transport) return -5;
+    port.osHandle = port.transport->fd();
+    port.kind = PortKind::Serial;
+    installBuiltins(port);
+    return 0;
+}
+
+int32_t openUsbPort(ZRPort& port, int32_t portNumber) {
+    int32_t error = 0;
+    port.usb = openUsbChannel(portNumber - 400, &error);
+    if (!port.usb) return error ? error : -5;
+    port.usbAccess = port.usb.get();
+    port.usbReadHandle = port.usbWriteHandle = port.usb->handleValue();
+    port.kind = PortKind::Usb;
+    port.bll4 = 1;
+    if (usbOpenHandshake(port) != 0) {
+        closePort(port);
+        return -5;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t builtinRead(int32_t handle, unsigned char* buffer, int32_t length) {
+    ZRPort* port = portFor(handle);
+    if (!port) return -1;
+    if (!port->transport) return -2;
+    return port->transport->read(buffer, length);
+}
+
+int32_t builtinWrite(int32_t handle, const unsigned char* bytes, int32_t length) {
+    ZRPort* port = portFor(handle);
+    if (!port) return -1;
+    if (port->redirectHandle) return writeAllTo(port->redirectHandle, bytes, length) ? 0 : -7;
+    if (!port->transport) return -2;
+    return port->transport->write(bytes, length);
+}
+
+PortKind portKindFor(int32_t portNumber) {
+    uint32_t n = static_cast<uint32_t>(portNumber);
+    if (n >> 24) return PortKind::Tcp;
+    if (n == kNoPort) return PortKind::NoPort;
+    if (n <= 300) return PortKind::Serial;
+    if (n <= 400) return PortKind::Parallel;
+    return PortKind::Usb;
+}
+
+int32_t openPort(ZRPort& port, int32_t portNumber, int32_t baudrate, int32_t dataBits,
+                 int32_t stopBits, char parity) {
+    port.portNumber = portNumber;
+    PortKind kind = portKindFor(portNumber);
+    if (kind == PortKind::NoPort) return 0;
+    closePort(port);
+    if (kind == PortKind::Tcp)
+        return openTcpPort(port, static_cast<uint32_t>(portNumber), baudrate);
+    port.dataBits = dataBits;
+    port.stopBits = stopBits;
+    port.parity = parity;
+    port.baudrate = port.opos ? 38400 : baudrate;
+    switch (kind) {
+        case PortKind::Parallel:
+            return openParallelPort(port, portNumber);
+        case PortKind::Serial:
+            return openSerialPort(port, portNumber);
+        default:
+            return openUsbPort(port, portNumber);
+    }
+}
+
+int32_t closePort(ZRPort& port) {
+    bool wasOpen = port.transport || port.usb;
+    port.transport.reset();
+    port.usb.reset();
+    port.usbAccess = nullptr;
+    port.osHandle = -1;
+    port.socket = -1;
+    port.usbReadHandle = port.usbWriteHandle = 0;
+    port.kind = PortKind::None;
+    return wasOpen ? 0 : -2;
+}
+
+void shutdownConnection(int32_t /*handle*/, ZRPort& port) {
+    if (port.kind == PortKind::Usb) usbCloseHandshake(port);
+    closePort(port);
+    port.savedLptWriteTimeout = -1;
+}
+
+}  // namespace zr

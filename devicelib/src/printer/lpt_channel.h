@@ -1,0 +1,58 @@
+// The conversation with a printer on the parallel port's raw channel.
+//
+//   host -> printer   ESC <command text> CR        (ZR_WritePort)
+//   printer -> host   <decimal number>[ values] CR (ZR_ReadPort, reverse channel)
+//
+// The reverse channel of a real printer hands over the answer to the most
+// recent command: an answer nobody read is replaced by the next one. On a
+// stream (pseudo-terminal, FIFO, plain file) unread answers would pile up,
+// so input still waiting is dropped before a command whose answer is read,
+// and of several answers that arrive together the last one counts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/records.h"
+
+namespace zr::lpt {
+
+inline constexpr int32_t kCommandWait = 1000;      // readiness wait before each command
+inline constexpr int32_t kStatusWait = 10000;      // ZR_GetErrorStatus
+inline constexpr int32_t kLongStatusWait = 13000;  // after printing and test cards
+inline constexpr int32_t kQueryAnswerWait = 100;
+inline constexpr int32_t kQueryAnswerSize = 32;
+
+// Status byte: bit 7 set when not busy, bit 4 set when selected.
+int32_t statusByte(ZRPort& port);
+// Polls the status every 10 ms until the printer is not busy; -203 after
+// ms (at once when ms is below 1).
+int32_t waitUntilReady(ZRPort& port, int32_t ms);
+// ESC text CR; 0, or -200 with the error text "LPT write error".
+int32_t send(int32_t handle, ZRPort& port, std::string_view text);
+// Drops answers nobody read.
+void dropInput(int32_t handle);
+// Reads one answer of up to `size` bytes within ms: 0 bytes when none
+// came, a negative code when reading failed. A trailing CR/LF stays in
+// the text; when several answers came, the last complete one is kept.
+int32_t readAnswer(int32_t handle, std::string& answer, int32_t size, int32_t ms);
+// Raw bytes: whatever arrives within ms, up to size, without line rules.
+int32_t readRaw(int32_t handle, uint8_t* buffer, int32_t size, int32_t ms);
+
+// The error status loop (ZR_GetErrorStatusTimed on a parallel printer).
+int32_t errorStatus(int32_t handle, ZRPort& port, int32_t ms);
+// Readiness wait (ms) followed by "KE", as every command starts.
+int32_t waitForReady(int32_t handle, ZRPort& port, int32_t ms);
+// A printing command: wait up to 1000 ms with "KE", send, then the error
+// status within statusMs (no status when statusMs is below 0).
+int32_t command(int32_t handle, ZRPort& port, std::string_view text, int32_t statusMs);
+// A query: wait, drop stale input, send, read one answer (32 bytes, 100 ms).
+int32_t query(int32_t handle, ZRPort& port, std::string_view text, std::string& answer);
+
+void setErrorText(ZRPort& port, std::string_view text);
+
+// printf into a std::string.
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace zr::lpt
