@@ -281,6 +281,8 @@ ZR_API int32_t ZR_PollPrinterVersion(int32_t handle, char* buffer, int32_t size,
                 which == -1 ? std::string("?D") : lpt::format("KV %i", which);
             const int32_t r = lpt::query(handle, port, command, answer);
             if (r < 0) return r;
+            while (!answer.empty() && (answer.back() == '\r' || answer.back() == '\n'))
+                answer.pop_back();
             const size_t n = std::min(answer.size(), static_cast<size_t>(size - 1));
             std::memcpy(buffer, answer.data(), n);
             buffer[n] = '\0';

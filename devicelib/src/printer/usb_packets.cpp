@@ -148,19 +148,27 @@ namespace {
 // (and the padding after the last dot) set their bit; black clears it.
 // Returns whether the row has a black dot.
 bool packRow(const uint8_t* dots, int32_t width, uint8_t* out) {
-    bool black = false;
+    uint8_t ink = 0;
     const int32_t bytes = wordsPerRow(width) * 2;
-    for (int32_t b = 0; b < bytes; ++b) {
-        const int32_t first = b * 8;
-        uint8_t value = 0xFF;
-        const int32_t n = std::min(8, width - first);
-        for (int32_t i = 0; i < n; ++i) {
-            if (dots[first + i]) value &= static_cast<uint8_t>(~(0x80u >> i));
-        }
-        black |= value != 0xFF;
-        out[b] = value;
+    const int32_t full = width / 8;
+    for (int32_t b = 0; b < full; ++b) {
+        const uint8_t* d = dots + b * 8;
+        // Branch-free: one bit per dot, most significant first.
+        const uint8_t black = static_cast<uint8_t>(
+            (d[0] != 0) << 7 | (d[1] != 0) << 6 | (d[2] != 0) << 5 | (d[3] != 0) << 4 |
+            (d[4] != 0) << 3 | (d[5] != 0) << 2 | (d[6] != 0) << 1 | (d[7] != 0));
+        ink |= black;
+        out[b] = static_cast<uint8_t>(~black);
     }
-    return black;
+    for (int32_t b = full; b < bytes; ++b) {
+        uint8_t black = 0;
+        for (int32_t i = 0; b * 8 + i < width && i < 8; ++i) {
+            black |= static_cast<uint8_t>((dots[b * 8 + i] != 0) << (7 - i));
+        }
+        ink |= black;
+        out[b] = static_cast<uint8_t>(~black);
+    }
+    return ink != 0;
 }
 }  // namespace
 

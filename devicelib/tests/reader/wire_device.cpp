@@ -79,10 +79,9 @@ Bytes asciiFrame(uint8_t target, uint8_t source, uint8_t letter, const Bytes& da
     for (char c : body) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
     std::snprintf(hex, sizeof hex, "%02X", static_cast<uint8_t>(~sum));
     body += hex;
-    Bytes out{0x1F};
-    out.insert(out.end(), body.begin(), body.end());
-    out.push_back(0x04);
-    return out;
+    body.insert(body.begin(), '\x1F');
+    body.push_back('\x04');
+    return Bytes(body.begin(), body.end());
 }
 
 Bytes binaryFrame(uint8_t target, uint8_t source, uint8_t letter, const Bytes& data) {

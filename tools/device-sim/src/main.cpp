@@ -1,0 +1,43 @@
+// device-sim: the card devices, simulated. See README.md.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <poll.h>
+#include <cstdio>
+#include <exception>
+
+#include "simulator.h"
+
+int main(int argc, char** argv) {
+    std::optional<devsim::Options> options;
+    try {
+        options = devsim::parseOptions(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "device-sim: %s\n%s", e.what(), devsim::usageText());
+        return 2;
+    }
+    if (!options) return 0;
+
+    ::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    devsim::UniqueFd signals(::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK));
+
+    try {
+        devsim::Simulator sim(*options);
+        for (const auto& line : sim.start()) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        sim.loop().watch(signals.get(), POLLIN, [&sim](short) { sim.stop(); });
+        sim.run();
+        sim.loop().unwatch(signals.get());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "device-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+// The simulator's command line (see README.md).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "device.h"
+
+namespace devsim {
+
+struct Options {
+    std::optional<int> tcpPort;
+    std::string bindAddress = "127.0.0.1";
+    bool pty = false;
+    std::string link;
+    std::string usbPath;
+    std::string controlPath;
+    std::optional<int> controlPort;
+    bool readStdin = true;
+    std::string stateFile;
+    bool verbose = false;
+
+    // Settings given on the command line win over the state file.
+    std::optional<Family> family;
+    std::optional<FrameChoice> frames;
+    std::optional<int> address;
+    std::optional<long long> deviceNumber;
+    std::optional<std::string> versionText;
+    std::optional<int> answerDelayMs;
+    std::optional<int> sioDelayMs;
+
+    void applyTo(DeviceSettings& settings) const;
+};
+
+// Throws std::invalid_argument with a message for the user on a bad command
+// line. Returns nullopt after printing the usage for --help.
+std::optional<Options> parseOptions(int argc, char** argv);
+const char* usageText();
+
+}  // namespace devsim

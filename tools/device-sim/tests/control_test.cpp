@@ -1,0 +1,66 @@
+// The control interface: settings, the state file, standard input, errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "devicesim/device_sim.h"
+#include "raw_link.h"
+#include "testsupport/test_paths.h"
+
+using devicesim::DeviceSim;
+using simtest::asciiFrame;
+using simtest::Bytes;
+using simtest::RawLink;
+
+namespace {
+
+TEST(Control, SettingsPersistInTheStateFile) {
+    testsupport::TempDir dir;
+    auto state = dir / "device.json";
+    {
+        DeviceSim sim({.stateFile = state});
+        sim.set("device-number", "99");
+        sim.set("address", "5");
+        sim.set("version", "RDM 7.1 test");
+        EXPECT_THROW(sim.set("address", "256"), devicesim::ControlError);
+        EXPECT_THROW(sim.set("frames", "morse"), devicesim::ControlError);
+    }
+    DeviceSim again({.stateFile = state});
+    auto show = again.show();
+    EXPECT_EQ(show["device-number"], "99");
+    EXPECT_EQ(show["address"], "5");
+    EXPECT_EQ(show["version"], "RDM 7.1 test");
+    // The device now answers at address 5 only.
+    RawLink host = RawLink::tcp(again.tcpPort());
+    host.send(asciiFrame(0x01, 0x00, 'D', {}));
+    host.send(asciiFrame(0x05, 0x00, 'D', {}));
+    EXPECT_EQ(host.readLinkFrame(), asciiFrame(0x00, 0x05, 'Q', {}));
+    EXPECT_EQ(host.readLinkFrame(), asciiFrame(0x00, 0x05, 'D', {0, 0, 0, 99}));
+}
+
+TEST(Control, StandardInputTakesTheSameCommands) {
+    testsupport::ChildProcess sim(testsupport::binPath("device-sim").string(), {"--tcp", "0"});
+    ASSERT_TRUE(sim.waitForLineStartingWith("ready", std::chrono::seconds(10)));
+    sim.writeStdin("set frames binary\nshow\nnonsense\n");
+    ASSERT_TRUE(sim.waitForLineStartingWith("frames binary", std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        sim.waitForLineStartingWith("error unknown command nonsense", std::chrono::seconds(10)));
+    // The end of standard input does not end the simulator.
+    sim.closeStdin();
+    EXPECT_FALSE(sim.waitForExit(std::chrono::milliseconds(200)));
+    EXPECT_EQ(sim.terminate(), 0);
+}
+
+TEST(Control, PseudoTerminalLinkAndStartupLines) {
+    testsupport::TempDir dir;
+    auto link = (dir / "ttyReader").string();
+    DeviceSim sim({.tcp = false, .link = link});
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), sim.ptyPath());
+    RawLink host = RawLink::pty(link);
+    host.send(asciiFrame(0x01, 0x00, 'I', {0, 0}));
+    EXPECT_EQ(host.readLinkFrame(), asciiFrame(0x00, 0x01, 'Q', {}));
+    EXPECT_EQ(host.readLinkFrame(), asciiFrame(0x00, 0x01, 'I', {0x80}));
+    EXPECT_EQ(sim.process().output().back(), "ready");
+}
+
+}  // namespace
