@@ -1,6 +1,7 @@
 #include "http_transport.h"
 
 #include <curl/curl.h>
+#include <libxml/parser.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -63,15 +64,18 @@ CURLcode addCaFile(CURL*, void* sslCtx, void* user) {
                                                                 : CURLE_SSL_CACERT_BADFILE;
 }
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
+void initServerLink() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        xmlInitParser();
+    });
+}
+
 HttpReply postRequest(const HttpPost& post) {
-    globalInit();
+    initServerLink();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl) throw TransportError("HTTP client could not be created");
     CURL* c = curl.get();

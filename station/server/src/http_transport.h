@@ -34,6 +34,10 @@ struct HttpPost {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// Process-wide set-up of libcurl and libxml2; call on the main thread
+// before any worker runs (repeated calls do nothing).
+void initServerLink();
+
 // Sends the request with the headers of the guest-card protocol and
 // returns whatever status came back. Throws TransportError.
 HttpReply postRequest(const HttpPost& post);

@@ -9,11 +9,12 @@
 
 #include <algorithm>
 
+#include "http_transport.h"
 #include "send_thread.h"
 
 namespace mirandol::server {
 
-TQuilletSOAP::TQuilletSOAP(Pump pump) : pump_(std::move(pump)) {}
+TQuilletSOAP::TQuilletSOAP(Pump pump) : pump_(std::move(pump)) { initServerLink(); }
 
 TQuilletSOAP::~TQuilletSOAP() {
     reapAbandoned(true);

@@ -36,16 +36,12 @@ void assign(R& record, const Field<R>& field, const std::string& value) {
         field.member);
 }
 
-// Reads the named fields of `record` at `prefix;name`, in the given order.
-// Fields not found keep their value. Throws ConversionError for an
-// impossible date; fields before it stay assigned.
+// Assigns the values found for `order` (nullopt: not found, the field
+// keeps its value). Throws ConversionError for an impossible date; fields
+// before it stay assigned.
 template <class R>
-void readFields(const KeyPathScanner& scanner, const std::string& prefix, R& record,
-                std::span<const std::string_view> order) {
-    std::vector<std::string> paths;
-    paths.reserve(order.size());
-    for (auto name : order) paths.push_back(prefix + std::string(name));
-    const auto values = scanner.lookup(paths);
+void assignFields(R& record, std::span<const std::string_view> order,
+                  std::span<const std::optional<std::string>> values) {
     for (size_t i = 0; i < order.size(); ++i) {
         if (!values[i]) continue;
         if (const Field<R>* field = findField<R>(order[i]))
@@ -65,46 +61,27 @@ constexpr std::string_view ProduceOrder[] = {"hotl", "lika", "reka", "akad", "vo
                                              "srnr", "bpbz", "mdid", "fdat", "tdat", "prei"};
 constexpr std::string_view WhitelistOrder[] = {"info", "lfdn"};
 
-ReplyOutcome decodeValues(RequestKind kind, const KeyPathScanner& scanner, const std::string& el,
-                          int32_t code, std::string_view reply, ReplyRecords& records,
-                          const DateTime& today) {
+// The names read by key path after rslt and info, in reading order, and
+// the path prefix they hang below.
+std::span<const std::string_view> valueNames(RequestKind kind) {
+    static const auto ticketInfo = allFields<TTIC>();
     switch (kind) {
-        case RequestKind::Startup:
-            try {
-                if (!decodeStartupTables(reply, records.profile))
-                    return {false, -13, DecodePageError};
-            } catch (const ConversionError& e) {
-                return {false, -13, e.message};
-            }
-            pruneExpiredPrices(records.profile, today);
-            return {true, 0, {}};
         case RequestKind::Produce:
         case RequestKind::ProduceNewCard:
-            records.produce.rslt = code;
-            readFields(scanner, el + ";ticket;", records.produce.ticket, ProduceOrder);
-            break;
+            return ProduceOrder;
         case RequestKind::WhitelistEntry:
-            records.whitelist.rslt = code;
-            readFields(scanner, el + ";", records.whitelist, WhitelistOrder);
-            break;
-        case RequestKind::TicketInfo: {
-            static const auto order = allFields<TTIC>();
-            readFields(scanner, el + ";", records.ticketInfo, order);
-            break;
-        }
-        case RequestKind::SetStatus:
-            break;
+            return WhitelistOrder;
+        case RequestKind::TicketInfo:
+            return ticketInfo;
+        default:
+            return {};
     }
-    return {true, code, {}};
 }
 
-}  // namespace
-
-ReplyOutcome decodeReply(RequestKind kind, std::string_view utf8Reply, ReplyRecords& records,
-                         const DateTime& today) {
-    const std::string el(replyElement(kind));
-    const KeyPathScanner scanner(utf8Reply);
-
+ReplyOutcome decodeStartup(const KeyPathScanner& scanner, const std::string& el,
+                           std::string_view reply, TProfile& profile, const DateTime& today) {
+    // Only rslt first: it stands near the start, and the tables are read
+    // from the document anyway.
     const auto rslt = scanner.lookup(el + ";rslt");
     if (!rslt) return {false, -13, {}};
     const int32_t code = toInt(unescapeText(*rslt));
@@ -113,10 +90,58 @@ ReplyOutcome decodeReply(RequestKind kind, std::string_view utf8Reply, ReplyReco
         return {true, code, info ? unescapeText(*info) : std::string()};
     }
     try {
-        return decodeValues(kind, scanner, el, code, utf8Reply, records, today);
+        if (!decodeStartupTables(reply, profile)) return {false, -13, DecodePageError};
+    } catch (const ConversionError& e) {
+        return {false, -13, e.message};
+    }
+    pruneExpiredPrices(profile, today);
+    return {true, 0, {}};
+}
+
+}  // namespace
+
+ReplyOutcome decodeReply(RequestKind kind, std::string_view utf8Reply, ReplyRecords& records,
+                         const DateTime& today) {
+    const std::string el(replyElement(kind));
+    const KeyPathScanner scanner(utf8Reply);
+    if (kind == RequestKind::Startup)
+        return decodeStartup(scanner, el, utf8Reply, records.profile, today);
+
+    // The other replies are small: rslt, info and every value in one pass.
+    const auto names = valueNames(kind);
+    const std::string prefix =
+        el +
+        (kind == RequestKind::Produce || kind == RequestKind::ProduceNewCard ? ";ticket;" : ";");
+    std::vector<std::string> paths = {el + ";rslt", el + ";info"};
+    for (auto name : names) paths.push_back(prefix + std::string(name));
+    const auto values = scanner.lookup(paths);
+
+    if (!values[0]) return {false, -13, {}};
+    const int32_t code = toInt(unescapeText(*values[0]));
+    if (code < 0) return {true, code, values[1] ? unescapeText(*values[1]) : std::string()};
+
+    const std::span<const std::optional<std::string>> found(values.begin() + 2, values.end());
+    try {
+        switch (kind) {
+            case RequestKind::Produce:
+            case RequestKind::ProduceNewCard:
+                records.produce.rslt = code;
+                assignFields(records.produce.ticket, names, found);
+                break;
+            case RequestKind::WhitelistEntry:
+                records.whitelist.rslt = code;
+                assignFields(records.whitelist, names, found);
+                break;
+            case RequestKind::TicketInfo:
+                assignFields(records.ticketInfo, names, found);
+                break;
+            default:
+                break;
+        }
     } catch (const ConversionError& e) {
         return {false, -1, e.message};
     }
+    return {true, code, {}};
 }
 
 }  // namespace mirandol::server

@@ -14,9 +14,11 @@ const std::vector<std::pair<const char*, FaultKind>> kKinds = {
     {"broken-xml", FaultKind::BrokenXml},
     {"refuse", FaultKind::Refuse},
     {"hang", FaultKind::Hang},
-    {"raw", FaultKind::Raw}};
+    {"raw", FaultKind::Raw},
+    {"corrupt", FaultKind::Corrupt}};
 
-const char* kOps[] = {"any", "startup", "produce", "newcard", "whitelist", "status", "ticketinfo"};
+const char* kOps[] = {"any",    "startup",    "produce",     "newcard", "whitelist",
+                      "status", "ticketinfo", "getversions", "download"};
 
 FaultKind kindFromName(const std::string& name) {
     for (const auto& [n, k] : kKinds)
@@ -53,7 +55,7 @@ void checkOp(const std::string& op) {
 
 bool Fault::processes() const {
     if (process) return *process;
-    return kind == FaultKind::Delay || kind == FaultKind::BrokenXml;
+    return kind == FaultKind::Delay || kind == FaultKind::BrokenXml || kind == FaultKind::Corrupt;
 }
 
 Fault parseFaultSpec(const std::string& spec) {
@@ -138,7 +140,10 @@ void FaultBook::clear() {
 std::optional<Fault> FaultBook::take(const std::string& op) {
     std::lock_guard lock(mutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->op != "any" && it->op != op) continue;
+        // "any" means any guest-card operation; the update service's
+        // requests are only caught by faults that name them.
+        bool updateOp = op == "getversions" || op == "download";
+        if (it->op != op && (it->op != "any" || updateOp)) continue;
         Fault f = *it;
         if (it->count > 0 && --it->count == 0) faults_.erase(it);
         return f;

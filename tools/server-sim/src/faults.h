@@ -21,11 +21,13 @@ enum class FaultKind {
     Refuse,      // rslt negative with a message
     Hang,        // read the request, never answer
     Raw,         // this body as the reply, with status 200
+    Corrupt,     // a download with one byte changed (wrong digest)
 };
 
 struct Fault {
     FaultKind kind = FaultKind::Delay;
-    std::string op = "any";  // startup, produce, newcard, whitelist, status, ticketinfo, any
+    std::string op = "any";  // startup, produce, newcard, whitelist, status, ticketinfo,
+                             // getversions, download, any
     int count = 0;           // requests left; 0 = until cleared
     int delayMs = 0;         // also applied before any other kind
     int status = 500;

@@ -246,16 +246,14 @@ std::string GuestCardService::produce(const SoapRequest& r) {
         t.tdat = day.plusDays(cardType->guld).plusSeconds(-1);
     t.dat1 = nowLocal();
     Ticket& stored = store_.add(std::move(t));
+    // Guest cards carry their own number: the sale's running number.
+    for (int guest : profile_.guestCardTypes)
+        if (guest == stored.tznr) stored.mdnr = stored.lfnr;
     recordStatus(stored, 1);
     stored.dat2 = stored.dat1;
-    if (stored.chid != 12 && stored.ckwl) {
-        WhitelistEntry* entry = store_.findWhitelist(stored.chid, stored.dtsn);
-        if (entry && entry->usedBy == 0) {
-            entry->usedBy = stored.srnr;
-            stored.whitelistLfdn = entry->lfdn;
-        }
-    }
+    claimWhitelistEntry(stored);
     fillCarrierData(stored);
+    store_.indexCodes(stored);
     store_.save();
     return produceReply(stored);
 }
@@ -284,7 +282,9 @@ std::string GuestCardService::newCard(const SoapRequest& r) {
     Ticket& stored = store_.add(std::move(t));
     store_.find(srnr)->replacedBy = stored.srnr;
     recordStatus(stored, 1);
+    claimWhitelistEntry(stored);
     fillCarrierData(stored);
+    store_.indexCodes(stored);
     store_.save();
     return produceReply(stored);
 }
@@ -373,6 +373,17 @@ std::string GuestCardService::ticketInfo(const SoapRequest& r) {
     return w.finish();
 }
 
+// A sale on a pre-produced card (checked when the station asks for it with
+// ckwl) takes that card's whitelist entry.
+void GuestCardService::claimWhitelistEntry(Ticket& t) {
+    if (t.chid == 12 || !t.ckwl) return;
+    WhitelistEntry* entry = store_.findWhitelist(t.chid, t.dtsn);
+    if (entry && entry->usedBy == 0) {
+        entry->usedBy = t.srnr;
+        t.whitelistLfdn = entry->lfdn;
+    }
+}
+
 void GuestCardService::fillCarrierData(Ticket& t) {
     t.hotl = profile_.memberName();
     t.bpbz = profile_.bpbz;
@@ -396,6 +407,10 @@ void GuestCardService::fillCarrierData(Ticket& t) {
     const CardType* cardType = profile_.cardType(t.tznr);
     TicketFacts facts{t.srnr, t.lfnr, t.tznr,      t.tpnr, cardType ? cardType->guld : 0,
                       t.gesc, t.vmnr, t.deposit(), t.fdat, t.tdat};
+    // A price beyond any sensible range (from a fuzzed or broken request)
+    // simply gives 0 tenths.
+    double tenths = std::round(t.prei * 10);
+    facts.priceTenths = tenths >= 0 && tenths < 1e15 ? static_cast<long long>(tenths) : 0;
     t.imrf = toHex(buildCarrierBytes(*layout, facts));
 }
 
@@ -445,6 +460,12 @@ void GuestCardService::loadPresets() {
         t.hotl = cell("hotl");
         t.imaq = cell("imaq");
         t.imbc = cell("imbc");
+        if (t.hotl.empty())
+            t.hotl = t.vmnr == profile_.qlid ? profile_.memberName()
+                                             : format("Verkaufsstelle %d", t.vmnr);
+        if (t.chid != 12) t.mdid = format("%d-%s", t.chid, t.dtsn.c_str());
+        for (const auto& row : profile_.prices)
+            if (row.lfdn == number("lfdn", 0)) t.bpnr = row.bpnr;
         if (const CardType* c = profile_.cardType(t.tznr)) t.lika = c->tzbz;
         if (const PersonCategory* c = profile_.category(t.tpnr)) t.reka = c->tpbz;
         t.history.push_back({t.stat, t.dat1});

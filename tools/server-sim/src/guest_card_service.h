@@ -59,6 +59,7 @@ class GuestCardService {
     std::string setStatus(const SoapRequest& r);
     std::string ticketInfo(const SoapRequest& r);
 
+    void claimWhitelistEntry(Ticket& t);
     void fillCarrierData(Ticket& t);
     std::string produceReply(const Ticket& t) const;
 

@@ -18,6 +18,7 @@
 #include "self_signed.h"
 #include "sim_server.h"
 #include "ticket_store.h"
+#include "update_service.h"
 
 namespace fs = std::filesystem;
 using namespace serversim;
@@ -33,13 +34,15 @@ struct Options {
     bool lenient = false;
     std::vector<std::string> faults;
     fs::path updateDir;
+    std::string updateUser, updatePassword;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
     if (!problem.empty()) std::cerr << "server-sim: " << problem << "\n";
     std::cerr << "usage: server-sim [--profile FILE] [--http-port N] [--https-port N] [--no-http]\n"
                  "                  [--no-https] [--cert-out PEM] [--state FILE] [--lenient]\n"
-                 "                  [--fault KIND[:key=value,...]]... [--update-dir DIR]\n";
+                 "                  [--fault KIND[:key=value,...]]... [--update-dir DIR]\n"
+                 "                  [--update-auth USER:PASSWORD]\n";
     std::exit(2);
 }
 
@@ -50,16 +53,16 @@ int portValue(const std::string& text) {
     return static_cast<int>(v);
 }
 
-fs::path defaultProfile(const char* argv0) {
-    // The sample profile of the source tree, found from build/bin.
-    std::error_code ec;
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec) exe = argv0;
+// Sample data of the source tree the program was built from, else of an
+// installation next to it.
+fs::path sampleData(const std::string& name) {
 #ifdef SERVER_SIM_SOURCE_DIR
-    fs::path source = fs::path(SERVER_SIM_SOURCE_DIR) / "data/server-sim/profile.txt";
+    fs::path source = fs::path(SERVER_SIM_SOURCE_DIR) / "data/server-sim" / name;
     if (fs::exists(source)) return source;
 #endif
-    return exe.parent_path() / "../share/server-sim/profile.txt";
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    return exe.parent_path() / "../share/server-sim" / name;
 }
 
 Options parse(int argc, char** argv) {
@@ -90,13 +93,21 @@ Options parse(int argc, char** argv) {
             o.faults.push_back(next());
         else if (a == "--update-dir")
             o.updateDir = next();
-        else if (a == "--help" || a == "-h")
+        else if (a == "--update-auth") {
+            std::string pair = next();
+            auto colon = pair.find(':');
+            if (colon == std::string::npos || colon == 0)
+                usage("--update-auth needs USER:PASSWORD");
+            o.updateUser = pair.substr(0, colon);
+            o.updatePassword = pair.substr(colon + 1);
+        } else if (a == "--help" || a == "-h")
             usage("");
         else
             usage("unknown option " + a);
     }
     if (!o.http && !o.https) usage("both ports switched off");
-    if (o.profile.empty()) o.profile = defaultProfile(argv[0]);
+    if (o.profile.empty()) o.profile = sampleData("profile.txt");
+    if (o.updateDir.empty()) o.updateDir = sampleData("update");
     if (o.certOut.empty())
         o.certOut =
             fs::temp_directory_path() / ("server-sim-" + std::to_string(getpid()) + "-cert.pem");
@@ -153,7 +164,16 @@ int main(int argc, char** argv) {
     }
     GuestCardService service(std::move(*profile), store);
     service.loadPresets();
-    SimServer sim(service, store, faults, nullptr);
+    RequestLog log;
+    UpdateService updates(options.updateDir, service.profile().qlid, faults, log,
+                          options.updateUser, options.updatePassword);
+    try {
+        listUpdateFiles(options.updateDir);  // a broken manifest stops the start
+    } catch (const std::exception& e) {
+        std::cerr << "server-sim: " << e.what() << "\n";
+        return 1;
+    }
+    SimServer sim(service, store, faults, log, &updates);
 
     std::unique_ptr<httplib::Server> http;
     std::unique_ptr<httplib::SSLServer> https;
@@ -161,7 +181,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     if (options.http) {
         http = std::make_unique<httplib::Server>();
-        sim.mount(*http);
+        sim.mount(*http, "http");
         int port = bindServer(*http, options.httpPort);
         std::printf("http 127.0.0.1 %d\n", port);
         threads.emplace_back([&] { http->listen_after_bind(); });
@@ -179,7 +199,7 @@ int main(int argc, char** argv) {
             std::cerr << "server-sim: TLS server could not be set up\n";
             return 1;
         }
-        sim.mount(*https);
+        sim.mount(*https, "https");
         int port = bindServer(*https, options.httpsPort);
         std::printf("https 127.0.0.1 %d\n", port);
         std::printf("cert %s\n", fs::absolute(options.certOut).c_str());

@@ -205,6 +205,9 @@ void readMember(const Section& s, const Reader& r, Profile& p) {
             p.checkPrice = r.integer(l.number, value) != 0;
         else if (key == "bpbz")
             p.bpbz = value;
+        else if (key == "guest_card_types")
+            for (const auto& cell : splitCells(value, ','))
+                p.guestCardTypes.push_back(r.integer(l.number, cell));
         else
             r.fail(l.number, "unknown key \"" + key + "\" in [member]");
     }
@@ -217,7 +220,7 @@ VariableSource parseSource(int line, const std::string& text, const Reader& r) {
         {"tpnr", K::Category},    {"days", K::Days},       {"gesc", K::Gender},
         {"deposit", K::Deposit},  {"qlid", K::Member},     {"fday", K::FromDay},
         {"fmonth", K::FromMonth}, {"fyear", K::FromYear},  {"tday", K::ToDay},
-        {"tmonth", K::ToMonth},   {"tyear", K::ToYear}};
+        {"tmonth", K::ToMonth},   {"tyear", K::ToYear},    {"price10", K::PriceTenths}};
     if (auto it = kNames.find(text); it != kNames.end()) return VariableSource{it->second, 0};
     return VariableSource{K::Constant, r.integer(line, text)};
 }
@@ -259,9 +262,13 @@ ImrfLayout readLayout(const Section& s, const Reader& r) {
             r.fail(l.number, "unknown key \"" + key + "\" in [imrf]");
         }
     }
-    int bits = layout.fieldWidth;
-    for (const auto& [number, width] : layout.variables) bits += width;
-    if (bits > 256 * 8) r.fail(s.line, "layout longer than a track image");
+    int variableBits = 0;
+    for (const auto& [number, width] : layout.variables) variableBits += width;
+    if (variableBits + layout.fieldWidth > 256 * 8)
+        r.fail(s.line, "layout longer than a track image");
+    // The field sits between (or around) the variables, never past them.
+    if (layout.fieldPosition < 0 || layout.fieldPosition > variableBits)
+        r.fail(s.line, "mask-number field outside the image");
     if (layout.maskNumber < 0 || layout.maskNumber >= (1 << layout.fieldWidth))
         r.fail(s.line, "mask number does not fit the mask-number field");
     for (const auto& [number, source] : layout.values) {

@@ -70,7 +70,8 @@ struct VariableSource {
         FromYear,
         ToDay,
         ToMonth,
-        ToYear
+        ToYear,
+        PriceTenths
     };
     Kind kind = Kind::Constant;
     long long constant = 0;
@@ -99,6 +100,7 @@ struct Profile {
     int firstSerial = 1, firstWhitelist = 1;
     bool checkSeason = true, checkPrice = true;
     std::string bpbz;
+    std::vector<int> guestCardTypes;  // card types sold as guest cards (mdnr set)
 
     WireRow pkt, pgs;
     std::vector<CardType> cardTypes;

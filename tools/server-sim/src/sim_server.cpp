@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "soap_message.h"
+#include "update_service.h"
 #include "wire_text.h"
 
 namespace serversim {
@@ -11,7 +12,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr size_t kRequestLogLimit = 500;
 constexpr auto kHangLimit = std::chrono::minutes(10);
 constexpr const char* kXmlType = "text/xml; charset=windows-1252";
 
@@ -31,38 +31,11 @@ std::string breakXml(const std::string& reply, bool truncated) {
     return out;
 }
 
-std::string hexOf(const std::string& bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-
 }  // namespace
 
 SimServer::SimServer(GuestCardService& service, TicketStore& store, FaultBook& faults,
-                     UpdateService* updates)
-    : service_(service), store_(store), faults_(faults), updates_(updates) {}
-
-void SimServer::logRequest(const httplib::Request& req, const std::string& op) {
-    json headers = json::object();
-    for (const auto& [k, v] : req.headers) headers[k] = v;
-    json entry = {{"n", ++requestCount_},
-                  {"time", nowLocal().wire()},
-                  {"path", req.path},
-                  {"method", req.method},
-                  {"op", op},
-                  {"headers", headers},
-                  {"body", cp1252ToUtf8(req.body)},
-                  {"body_hex", hexOf(req.body)}};
-    requests_.push_back(std::move(entry));
-    if (requests_.size() > kRequestLogLimit) requests_.pop_front();
-    lastBody_ = req.body;
-}
+                     RequestLog& log, UpdateService* updates)
+    : service_(service), store_(store), faults_(faults), log_(log), updates_(updates) {}
 
 void SimServer::guestCard(const httplib::Request& req, httplib::Response& res) {
     SoapRequest request;
@@ -76,10 +49,7 @@ void SimServer::guestCard(const httplib::Request& req, httplib::Response& res) {
         parsed = false;
         parseError = e.what();
     }
-    {
-        std::lock_guard lock(logMutex_);
-        logRequest(req, op);
-    }
+    log_.add(req, op);
     std::optional<Fault> fault = faults_.take(op);
     if (fault && fault->delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
@@ -107,7 +77,7 @@ void SimServer::guestCard(const httplib::Request& req, httplib::Response& res) {
         res.set_content("simulated HTTP status " + std::to_string(fault->status), "text/plain");
     } else if (fault->kind == FaultKind::Refuse) {
         res.set_content(refusalReply(replyElement, fault->rslt, fault->info), kXmlType);
-    } else {  // BrokenXml
+    } else {  // BrokenXml, Corrupt
         if (reply.empty()) reply = refusalReply(replyElement, fault->rslt, fault->info);
         res.set_content(breakXml(reply, fault->truncated), kXmlType);
     }
@@ -121,12 +91,10 @@ void SimServer::reset() {
         store_.save();
     }
     service_.loadPresets();
-    std::lock_guard lock(logMutex_);
-    requests_.clear();
-    lastBody_.clear();
+    log_.clear();
 }
 
-void SimServer::mount(httplib::Server& server) {
+void SimServer::mount(httplib::Server& server, const std::string& scheme) {
     server.Post(R"((/.*)?/qlcard)", [this](const auto& req, auto& res) { guestCard(req, res); });
 
     server.Get("/control/tickets", [this](const auto&, auto& res) {
@@ -147,18 +115,12 @@ void SimServer::mount(httplib::Server& server) {
         for (const auto& w : store_.whitelist()) out.push_back(toJson(w));
         sendJson(res, out);
     });
-    server.Get("/control/requests", [this](const auto&, auto& res) {
-        std::lock_guard lock(logMutex_);
-        sendJson(res, json(requests_));
-    });
+    server.Get("/control/requests", [this](const auto&, auto& res) { sendJson(res, log_.list()); });
     server.Get("/control/requests/last", [this](const auto&, auto& res) {
-        std::lock_guard lock(logMutex_);
-        res.set_content(lastBody_, "application/octet-stream");
+        res.set_content(log_.lastBody(), "application/octet-stream");
     });
     server.Delete("/control/requests", [this](const auto&, auto& res) {
-        std::lock_guard lock(logMutex_);
-        requests_.clear();
-        lastBody_.clear();
+        log_.clear();
         sendJson(res, {{"ok", true}});
     });
     server.Get("/control/faults",
@@ -188,6 +150,7 @@ void SimServer::mount(httplib::Server& server) {
                        {"gsnr", p.gsnr},
                        {"name", p.memberName()}});
     });
+    if (updates_) updates_->mount(server, scheme);
 }
 
 }  // namespace serversim

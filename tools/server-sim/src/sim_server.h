@@ -5,43 +5,37 @@
 
 #include <httplib.h>
 
-#include <deque>
-#include <mutex>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "faults.h"
 #include "guest_card_service.h"
+#include "request_log.h"
 #include "ticket_store.h"
 
 namespace serversim {
 
-class UpdateService;  // mounted later
+class UpdateService;
 
 class SimServer {
   public:
-    SimServer(GuestCardService& service, TicketStore& store, FaultBook& faults,
+    SimServer(GuestCardService& service, TicketStore& store, FaultBook& faults, RequestLog& log,
               UpdateService* updates);
 
-    void mount(httplib::Server& server);
+    // `scheme` ("http" or "https") is the one the server speaks, for the
+    // download addresses of the update service.
+    void mount(httplib::Server& server, const std::string& scheme);
     // Ends hanging requests so the servers can stop.
     void shutdown() { faults_.release(); }
 
   private:
     void guestCard(const httplib::Request& req, httplib::Response& res);
-    void logRequest(const httplib::Request& req, const std::string& op);
     void reset();
 
     GuestCardService& service_;
     TicketStore& store_;
     FaultBook& faults_;
+    RequestLog& log_;
     UpdateService* updates_;
-
-    std::mutex logMutex_;
-    std::deque<nlohmann::json> requests_;  // newest last, bounded
-    std::string lastBody_;
-    int requestCount_ = 0;
 };
 
 }  // namespace serversim

@@ -155,10 +155,11 @@ void TicketStore::attachStateFile(const std::filesystem::path& file) {
     for (const auto& t : state.value("tickets", json::array())) {
         Ticket ticket = ticketFromJson(t);
         lastRunning_[ticket.vmnr] = std::max(lastRunning_[ticket.vmnr], ticket.lfnr);
+        indexCodes(ticket);
         tickets_[ticket.srnr] = ticket;
     }
     for (const auto& w : state.value("whitelist", json::array()))
-        whitelist_.push_back(whitelistFromJson(w));
+        addWhitelistEntry(whitelistFromJson(w));
 }
 
 void TicketStore::save() const {
@@ -186,6 +187,8 @@ void TicketStore::clear() {
     tickets_.clear();
     whitelist_.clear();
     lastRunning_.clear();
+    codes_.clear();
+    carriers_.clear();
     nextSerial_ = firstSerial_;
     nextWhitelist_ = firstWhitelist_;
 }
@@ -199,6 +202,7 @@ Ticket& TicketStore::add(Ticket ticket) {
 
 void TicketStore::addPreset(Ticket ticket) {
     lastRunning_[ticket.vmnr] = std::max(lastRunning_[ticket.vmnr], ticket.lfnr);
+    indexCodes(ticket);
     tickets_[ticket.srnr] = std::move(ticket);
 }
 
@@ -207,23 +211,30 @@ Ticket* TicketStore::find(int srnr) {
     return it == tickets_.end() ? nullptr : &it->second;
 }
 
+void TicketStore::indexCodes(const Ticket& ticket) {
+    for (const std::string* code : {&ticket.imaq, &ticket.imbc, &ticket.mdid})
+        if (!code->empty()) codes_[*code] = ticket.srnr;
+}
+
 Ticket* TicketStore::findByCode(const std::string& code) {
-    if (code.empty()) return nullptr;
-    for (auto& [srnr, t] : tickets_)
-        if (t.imaq == code || t.imbc == code || t.mdid == code) return &t;
-    return nullptr;
+    auto it = codes_.find(code);
+    return it == codes_.end() ? nullptr : find(it->second);
+}
+
+void TicketStore::addWhitelistEntry(WhitelistEntry entry) {
+    carriers_[{entry.chid, entry.dtsn}] = whitelist_.size();
+    whitelist_.push_back(std::move(entry));
 }
 
 WhitelistEntry& TicketStore::addWhitelist(WhitelistEntry entry) {
     entry.lfdn = nextWhitelist_++;
-    whitelist_.push_back(std::move(entry));
+    addWhitelistEntry(std::move(entry));
     return whitelist_.back();
 }
 
 WhitelistEntry* TicketStore::findWhitelist(int chid, const std::string& dtsn) {
-    for (auto& w : whitelist_)
-        if (w.chid == chid && w.dtsn == dtsn) return &w;
-    return nullptr;
+    auto it = carriers_.find({chid, dtsn});
+    return it == carriers_.end() ? nullptr : &whitelist_[it->second];
 }
 
 }  // namespace serversim

@@ -68,6 +68,9 @@ class TicketStore {
     Ticket& add(Ticket ticket);     // gives serial and running number
     void addPreset(Ticket ticket);  // keeps the ticket's own serial number
     Ticket* find(int srnr);
+    // Records the ticket's codes (imaq, imbc, mdid) for findByCode; call
+    // once they are set. A carrier's mdid finds its latest ticket.
+    void indexCodes(const Ticket& ticket);
     Ticket* findByCode(const std::string& code);
     WhitelistEntry& addWhitelist(WhitelistEntry entry);  // gives lfdn
     WhitelistEntry* findWhitelist(int chid, const std::string& dtsn);
@@ -76,11 +79,15 @@ class TicketStore {
     const std::vector<WhitelistEntry>& whitelist() const { return whitelist_; }
 
   private:
+    void addWhitelistEntry(WhitelistEntry entry);
+
     int firstSerial_, firstWhitelist_;
     int nextSerial_, nextWhitelist_;
     std::map<int, Ticket> tickets_;
     std::map<int, int> lastRunning_;  // per member
     std::vector<WhitelistEntry> whitelist_;
+    std::map<std::string, int> codes_;                        // code -> serial number
+    std::map<std::pair<int, std::string>, size_t> carriers_;  // chid, dtsn -> whitelist index
     std::optional<std::filesystem::path> stateFile_;
 };
 

@@ -43,6 +43,8 @@ uint64_t sourceValue(const VariableSource& s, const TicketFacts& f) {
             return static_cast<uint64_t>(f.to.month);
         case K::ToYear:
             return static_cast<uint64_t>(f.to.year % 100);
+        case K::PriceTenths:
+            return static_cast<uint64_t>(f.priceTenths);
     }
     return 0;
 }

@@ -26,6 +26,7 @@ struct TicketFacts {
     int serial = 0, running = 0, tznr = 0, tpnr = 0, days = 0, gesc = 0, qlid = 0;
     bool deposit = false;
     DateTime from, to;
+    long long priceTenths = 0;
 };
 
 class BitImage {

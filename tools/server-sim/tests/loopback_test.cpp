@@ -176,6 +176,10 @@ TEST_F(ServerSimLoopback, ProduceThenConfirmAndLookUp) {
     EXPECT_EQ(bySerial.value("qlTicketInfoResult/vorn"), "Jürgen");  // parser gives UTF-8
     Reply byCode = post(client, envelope("qlTicketInfo", "8352", {}, " imaq=\"QL20417-04599120\""));
     EXPECT_EQ(byCode.value("qlTicketInfoResult/vmnr"), "20417");
+    EXPECT_EQ(byCode.value("qlTicketInfoResult/info"), "Verkaufsstelle 20417");
+    EXPECT_EQ(byCode.value("qlTicketInfoResult/nacn"), "O&apos;Hara");
+    Reply byCarrier = post(client, envelope("qlTicketInfo", "8352", {}, " imaq=\"6-04A2B9C1\""));
+    EXPECT_EQ(byCarrier.value("qlTicketInfoResult/srnr"), "4600018");
     Reply unknown = post(client, envelope("qlTicketInfo", "8352", {}, " srnr=\"4711\""));
     EXPECT_EQ(unknown.value("rslt"), "-30");
 }
@@ -218,10 +222,103 @@ TEST_F(ServerSimLoopback, InjectedFaults) {
     EXPECT_EQ(post(client, envelope("qlPaycardStartup", "8352", {})).value("rslt"), "0");
     sim.clearFaults();
 
+    sim.replyOnce("startup",
+                  "<x><qlPaycardStartupResult><rslt>zwölf</rslt></qlPaycardStartupResult></x>");
+    Reply raw = post(client, envelope("qlPaycardStartup", "8352", {}));
+    EXPECT_EQ(raw.body,
+              "<x><qlPaycardStartupResult><rslt>zw\xF6lf</rslt></qlPaycardStartupResult></x>");
+
     json requests = sim.requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back()["op"], "startup");
     EXPECT_EQ(requests.back()["headers"]["Content-Type"], "text/xml; charset:windows-1252");
+}
+
+TEST_F(ServerSimLoopback, NewCardAndPreProduction) {
+    // New card for the blocked preset ticket is refused, for a produced one granted.
+    Reply blocked = post(
+        client, envelope("qlPaycardProduce", "8352",
+                         {{"chid", "6"}, {"dtsn", "0AA1"}, {"ckwl", "1"}, {"srnr", "4600018"}}));
+    EXPECT_EQ(blocked.value("rslt"), "-31");
+    EXPECT_EQ(blocked.value("info"), "Ticket 4600018 ist gesperrt");
+    Reply foreign = post(client, envelope("qlPaycardProduce", "8352", {{"srnr", "4599120"}}));
+    EXPECT_EQ(foreign.value("rslt"), "-32");
+
+    Reply listed = post(client, envelope("qlWhitelistEntry", "8352",
+                                         {{"chid", "6"},
+                                          {"dtsn", "0BB2"},
+                                          {"tznr", "5"},
+                                          {"tpnr", "1"},
+                                          {"fdat", "2026-12-01T00:00:00"},
+                                          {"tdat", "2027-04-11T23:59:59"}}));
+    EXPECT_EQ(listed.value("qlWhitelistResult/rslt"), "0");
+    EXPECT_EQ(listed.value("qlWhitelistResult/lfdn"), "501");
+    EXPECT_EQ(listed.value("qlWhitelistResult/info"), "Karte 6-0BB2 vorproduziert, Nr. 501");
+    Reply twice = post(client, envelope("qlWhitelistEntry", "8352",
+                                        {{"chid", "6"},
+                                         {"dtsn", "0BB2"},
+                                         {"tznr", "5"},
+                                         {"tpnr", "1"},
+                                         {"fdat", "2026-12-01T00:00:00"},
+                                         {"tdat", "2027-04-11T23:59:59"}}));
+    EXPECT_EQ(twice.value("rslt"), "-40");
+
+    Reply renewed = post(
+        client, envelope("qlPaycardProduce", "8352",
+                         {{"chid", "6"}, {"dtsn", "0BB2"}, {"ckwl", "1"}, {"srnr", "4600017"}}));
+    ASSERT_EQ(renewed.value("rslt"), "4700001") << renewed.body;
+    EXPECT_EQ(renewed.value("ticket/vorn"), "Anton");
+    EXPECT_EQ(renewed.value("ticket/mdid"), "6-0BB2");
+    EXPECT_EQ(sim.ticket(4600017)["stat"], 5);
+    EXPECT_EQ(sim.ticket(4600017)["replaced_by"], 4700001);
+    json fresh = sim.ticket(4700001);
+    EXPECT_EQ(fresh["stat"], 1);
+    EXPECT_EQ(fresh["replaces"], 4600017);
+    EXPECT_EQ(fresh["whitelist_lfdn"], 501);
+    EXPECT_EQ(sim.whitelist()[0]["used_by"], 4700001);
+
+    sim.reset();
+    EXPECT_TRUE(sim.whitelist().empty());
+    EXPECT_EQ(sim.ticket(4600017)["stat"], 2);
+    EXPECT_TRUE(sim.ticket(4700001).is_null());
+}
+
+TEST(ServerSimState, TicketsSurviveARestart) {
+    testsupport::TempDir dir;
+    std::string serial;
+    {
+        ServerSim sim(
+            serversim::ServerSimOptions{.stateFile = dir / "state.json", .lenient = true});
+        httplib::Client client("127.0.0.1", sim.httpPort());
+        Reply r = post(
+            client,
+            envelope(
+                "qlPaycardProduce", "8352",
+                {{"tznr", "1"}, {"tpnr", "1"}, {"prei", "1.00"}, {"fdat", "2015-12-24T00:00:00"}}));
+        serial = r.value("rslt");
+        ASSERT_EQ(serial, "4700001") << r.body;
+        EXPECT_EQ(sim.stop(), 0);
+    }
+    ServerSim again(serversim::ServerSimOptions{.stateFile = dir / "state.json"});
+    EXPECT_EQ(again.ticket(4700001)["fdat"], "2015-12-24T00:00:00");
+    httplib::Client client("127.0.0.1", again.httpPort());
+    Reply next =
+        post(client, envelope("qlPaycardProduce", "8352",
+                              {{"tznr", "6"},
+                               {"tpnr", "1"},
+                               {"prei", "12.50"},
+                               {"fdat", again.ticket(4600017)["fdat"].get<std::string>()}}));
+    EXPECT_EQ(next.value("rslt"), "4700002") << next.body;
+}
+
+TEST(ServerSimHang, NeverAnswersYetStopsCleanly) {
+    ServerSim sim(serversim::ServerSimOptions{.faults = {"hang:op=startup"}, .https = false});
+    httplib::Client client("127.0.0.1", sim.httpPort());
+    client.set_read_timeout(1, 0);
+    EXPECT_FALSE(client.Post("/qlcard", envelope("qlPaycardStartup", "8352", {}), "text/xml"));
+    // The control interface still answers while a request hangs.
+    EXPECT_EQ(sim.requests().size(), 1u);
+    EXPECT_EQ(sim.stop(), 0);
 }
 
 TEST(ServerSimTls, HttpsWithTheWrittenCertificate) {
@@ -232,6 +329,7 @@ TEST(ServerSimTls, HttpsWithTheWrittenCertificate) {
     auto res = client.Post("/qlcard", envelope("qlPaycardStartup", "8352", {}), "text/xml");
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_NE(res->body.find("<rslt>0</rslt>"), std::string::npos);
+    EXPECT_EQ(sim.requests().size(), 1u);  // control calls go over TLS too
 
     httplib::SSLClient untrusting("127.0.0.1", sim.httpsPort());
     untrusting.enable_server_certificate_verification(true);

@@ -52,6 +52,8 @@ TEST(Profile, FaultsNameTheirLine) {
          "not a date"},
         {"[member]\nqlid = 1\npinc = 1\n[imrf]\nlayout = 1/4\nset 2 = serial\n",
          "not in the layout"},
+        {"[member]\nqlid = 1\npinc = 1\n[imrf]\nfield = 9/6\nlayout = 1/4, 2/4\n",
+         "outside the image"},
         {"[member]\nqlid = 1\n", "qlid and pinc is required"},
         {"[elsewhere]\n", "unknown section"},
     };

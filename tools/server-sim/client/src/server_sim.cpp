@@ -123,6 +123,9 @@ void ServerSim::addFault(const json& fault) {
 void ServerSim::addFault(const std::string& spec) {
     addFault(json(spec));
 }
+void ServerSim::replyOnce(const std::string& op, const std::string& body) {
+    addFault(json{{"kind", "raw"}, {"op", op}, {"count", 1}, {"body", body}});
+}
 void ServerSim::clearFaults() {
     control("DELETE", "/control/faults");
 }

@@ -60,6 +60,9 @@ class ServerSim {
     void clearRequests();
     void addFault(const nlohmann::json& fault);
     void addFault(const std::string& spec);  // command-line form
+    // The next request of operation `op` (startup, produce, ...) gets
+    // `body` (UTF-8; sent as windows-1252) as its reply, status 200.
+    void replyOnce(const std::string& op, const std::string& body);
     void clearFaults();
     void reset();
 
