@@ -39,8 +39,8 @@ class SimLink : public ::testing::TestWithParam<Via> {
         sim_->reset();
         handle = GetCommHandle();
         ASSERT_GE(handle, 0);
-        ZR_SetTimeout(handle, 1, 500);
-        ZR_SetTimeout(handle, 2, 500);
+        ZR_SetTimeout(handle, 1, 1400);
+        ZR_SetTimeout(handle, 2, 1000);
         ASSERT_EQ(open(GetParam()), 0);
     }
     void TearDown() override { ZR_CloseHandle(handle); }
@@ -131,6 +131,20 @@ TEST_P(SimLink, Misbehaviour) {
         EXPECT_EQ(ZR_GetTxTimeouts(handle), c.result == ZR_E_TIMEOUT ? 1 : 0) << c.fault;
         sim_->clearFaults();
     }
+}
+
+// A device that acknowledges but never answers is re-initialised once per
+// command, but only twice in a row until it answers again.
+TEST_P(SimLink, ReinitialisationLimit) {
+    sim_->fault("noanswer always");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), ZR_E_NO_ANSWER) << i;
+    EXPECT_EQ(sim_->show()["inits"], "2");
+    EXPECT_GE(ZR_GetRxTimeouts(handle), 5);
+    sim_->clearFaults();
+    EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), 0);
+    sim_->fault("noanswer always");
+    EXPECT_EQ(ZR_SetTone(handle, 1, 0, 0, 0), ZR_E_NO_ANSWER);
+    EXPECT_EQ(sim_->show()["inits"], "3");
 }
 
 TEST_P(SimLink, SioFrames) {

@@ -85,7 +85,7 @@ class UsbPackets : public ::testing::Test {
         std::ofstream(map) << "USB1 = " << socketPath << "\n";
         setenv("ZORLINK32_PORTS", map.c_str(), 1);
         handle = GetCommHandle();
-        ZR_SetTimeout(handle, 2, 300);
+        ZR_SetTimeout(handle, 2, 2000);
     }
     void TearDown() override { ZR_CloseHandle(handle); }
 

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace devicesim {
 
@@ -149,6 +151,39 @@ std::vector<WireFrame> DeviceSim::received(std::size_t count) {
 }
 std::vector<WireFrame> DeviceSim::sent(std::size_t count) {
     return wire("sent", count);
+}
+
+std::vector<WireFrame> DeviceSim::waitForReceived(
+    const std::function<bool(const std::vector<WireFrame>&)>& done,
+    std::chrono::milliseconds bound) {
+    auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        std::vector<WireFrame> frames = received();
+        if (done(frames)) return frames;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("device-sim did not receive the expected frames");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::vector<WireFrame> DeviceSim::receivedCommands() {
+    std::vector<WireFrame> out;
+    for (WireFrame& f : received()) {
+        bool command =
+            f.status == "ok" && f.letter >= 0 && f.letter != 'Q' &&
+            (f.form == "ascii" || f.form == "binary" || f.form == "sio" || f.form == "usb-link");
+        if (command) out.push_back(std::move(f));
+    }
+    return out;
+}
+
+std::filesystem::path DeviceSim::writePortMap(int comNumber, int usbNumber) {
+    std::filesystem::path path = temp_.path() / "ports.conf";
+    std::ofstream out(path, std::ios::trunc);
+    if (!ptyPath_.empty()) out << "COM" << comNumber << " = " << ptyPath_ << "\n";
+    if (!usbPath_.empty()) out << "USB" << usbNumber << " = " << usbPath_ << "\n";
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+    return path;
 }
 
 void DeviceSim::sendUnsolicited(char letter, const std::vector<std::uint8_t>& data) {

@@ -41,6 +41,9 @@ struct DeviceSettings {
     // SIO devices answer later: the host drops its input for about 300 ms
     // after an empty acknowledgement, so an earlier answer would be lost.
     std::chrono::milliseconds sioDelay{450};
+    // While a USB device works on a command it sends a keep-alive packet this
+    // often (0 = never).
+    std::chrono::milliseconds usbKeepAlive{500};
 };
 
 // A link session as the device sees it: something it can send an answer to

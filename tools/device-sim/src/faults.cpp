@@ -7,7 +7,7 @@
 namespace devsim {
 
 namespace {
-constexpr std::array<std::pair<FaultKind, const char*>, 8> kNames{{
+constexpr std::array<std::pair<FaultKind, const char*>, 9> kNames{{
     {FaultKind::Silent, "silent"},
     {FaultKind::NoAnswer, "noanswer"},
     {FaultKind::Refuse, "refuse"},
@@ -16,6 +16,7 @@ constexpr std::array<std::pair<FaultKind, const char*>, 8> kNames{{
     {FaultKind::Echo, "echo"},
     {FaultKind::Status, "status"},
     {FaultKind::UsbError, "usberror"},
+    {FaultKind::Delay, "delay"},
 }};
 }  // namespace
 
@@ -39,6 +40,7 @@ std::string Fault::describe() const {
         out += ' ';
         out += hex;
     }
+    if (kind == FaultKind::Delay) out += " " + std::to_string(delayMs);
     out += remaining < 0 ? " always" : " " + std::to_string(remaining);
     if (!letters.empty()) out += " on=" + letters;
     return out;
@@ -79,6 +81,9 @@ Reply applyFault(const Fault& fault, Reply normal) {
             return normal;
         case FaultKind::Echo:
             normal.echo = true;
+            return normal;
+        case FaultKind::Delay:
+            normal.lateBy = std::chrono::milliseconds(fault.delayMs);
             return normal;
         case FaultKind::Status:
             return Reply::answer('F', Bytes{fault.value});

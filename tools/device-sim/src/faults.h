@@ -20,6 +20,7 @@ enum class FaultKind {
     Echo,         // the host's own frame comes back first, then the usual reply
     Status,       // acknowledged, then "F" with the given status byte
     UsbError,     // USB only: an error packet with the given error number
+    Delay,        // the usual reply, acknowledgement included, comes late
 };
 
 struct Fault {
@@ -27,11 +28,12 @@ struct Fault {
     int remaining = 1;       // commands still affected; -1 = until cleared
     std::string letters;     // commands affected; empty = every command
     std::uint8_t value = 0;  // status byte or USB error number
+    int delayMs = 0;         // for Delay
 
     // Whether the module handling the command still runs under this fault.
     bool commandRuns() const {
         return kind == FaultKind::NoAnswer || kind == FaultKind::BadChecksum ||
-               kind == FaultKind::Echo;
+               kind == FaultKind::Echo || kind == FaultKind::Delay;
     }
     std::string describe() const;
 };

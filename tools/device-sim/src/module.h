@@ -47,6 +47,8 @@ struct Reply {
     bool corruptChecksum = false;  // the last frame sent carries a wrong checksum
     bool echo = false;             // the host's frame comes back first
     int usbError = -1;             // USB: answer with an error packet of this number
+    // The whole reply (acknowledgement included) comes this much later.
+    std::chrono::milliseconds lateBy{0};
 
     static Reply ackOnly() { return Reply{}; }
     static Reply answer(std::uint8_t letter, Bytes data = {}) {
@@ -109,6 +111,9 @@ class Module {
 
     // The "reset" control command: forget what the module has seen.
     virtual void reset() {}
+    // The host initialised the reader ("I"): drop transient device state
+    // (an enabled read, a half-finished operation).
+    virtual void onInit(Device& /*device*/) {}
 };
 
 }  // namespace devsim

@@ -31,7 +31,8 @@ const char* usageText() {
            "                  [--control PATH] [--control-port PORT] [--no-stdin]\n"
            "                  [--state FILE] [--mode plain|bll4|sio] [--frames auto|ascii|binary]\n"
            "                  [--address N] [--device-number N] [--version-text TEXT]\n"
-           "                  [--answer-delay MS] [--sio-delay MS] [--verbose]\n"
+           "                  [--answer-delay MS] [--sio-delay MS]\n"
+           "                  [--usb-keepalive MS] [--verbose]\n"
            "Without --tcp, --pty, --link or --usb it listens on a free TCP port and a\n"
            "pseudo-terminal. Prints one line per endpoint, then \"ready\".\n";
 }
@@ -86,6 +87,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             o.answerDelayMs = static_cast<int>(number(arg, value(), 0, 600000));
         } else if (arg == "--sio-delay") {
             o.sioDelayMs = static_cast<int>(number(arg, value(), 0, 600000));
+        } else if (arg == "--usb-keepalive") {
+            o.usbKeepAliveMs = static_cast<int>(number(arg, value(), 0, 600000));
         } else {
             throw std::invalid_argument("unknown option " + std::string(arg));
         }
@@ -105,6 +108,7 @@ void Options::applyTo(DeviceSettings& s) const {
     if (versionText) s.versionText = *versionText;
     if (answerDelayMs) s.answerDelay = std::chrono::milliseconds(*answerDelayMs);
     if (sioDelayMs) s.sioDelay = std::chrono::milliseconds(*sioDelayMs);
+    if (usbKeepAliveMs) s.usbKeepAlive = std::chrono::milliseconds(*usbKeepAliveMs);
 }
 
 }  // namespace devsim

@@ -28,6 +28,7 @@ struct Options {
     std::optional<std::string> versionText;
     std::optional<int> answerDelayMs;
     std::optional<int> sioDelayMs;
+    std::optional<int> usbKeepAliveMs;
 
     void applyTo(DeviceSettings& settings) const;
 };

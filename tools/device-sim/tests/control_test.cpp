@@ -51,6 +51,20 @@ TEST(Control, StandardInputTakesTheSameCommands) {
     EXPECT_EQ(sim.terminate(), 0);
 }
 
+TEST(Control, CommandsOverTheControlTcpPort) {
+    testsupport::ChildProcess sim(testsupport::binPath("device-sim").string(),
+                                  {"--pty", "--control-port", "0", "--no-stdin"});
+    auto line = sim.waitForLineStartingWith("control tcp ", std::chrono::seconds(10));
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(sim.waitForLineStartingWith("ready", std::chrono::seconds(10)));
+    int port = std::stoi(line->substr(line->rfind(' ') + 1));
+    RawLink control = RawLink::tcp(port);
+    control.send(simtest::bytes("faults\nfault refuse always\nfaults\n"));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4; ++i) lines.push_back(control.readLine());
+    EXPECT_EQ(lines, (std::vector<std::string>{"ok", "ok", "fault refuse always", "ok"}));
+}
+
 TEST(Control, PseudoTerminalLinkAndStartupLines) {
     testsupport::TempDir dir;
     auto link = (dir / "ttyReader").string();

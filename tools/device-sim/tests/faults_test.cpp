@@ -85,6 +85,20 @@ TEST(Faults, SilentAndNoAnswerSkipFramesUntilCleared) {
     EXPECT_EQ(sim.show()["tones"], "2");
 }
 
+TEST(Faults, DelayedReplyArrivesAfterTheNextCommandsReply) {
+    DeviceSim sim;
+    RawLink host = RawLink::tcp(sim.tcpPort());
+    sim.fault("delay 300 once on=T");
+    EXPECT_EQ(sim.command("faults"), std::vector<std::string>{"fault delay 300 1 on=T"});
+    host.send(kTone);
+    host.send(asciiFrame(0x01, 0x00, 'D', {}));
+    EXPECT_EQ(host.readLinkFrame(), kAck);
+    EXPECT_EQ(host.readLinkFrame()[5], 'D');
+    EXPECT_EQ(host.readLinkFrame(), kAck);
+    EXPECT_EQ(host.readLinkFrame(), kToneAnswer);
+    EXPECT_THROW(sim.fault("delay"), devicesim::ControlError);
+}
+
 TEST(Faults, ResetDisarmsFaultsAndClearsTheLog) {
     DeviceSim sim;
     sim.fault("reject always");

@@ -169,6 +169,24 @@ Bytes RawLink::readFrame(std::uint8_t start, std::uint8_t end, std::chrono::mill
     }
 }
 
+std::string RawLink::readLine(std::chrono::milliseconds bound) {
+    auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        for (std::size_t e = 0; e < pending_.size(); ++e) {
+            if (pending_[e] == '\n') {
+                std::string line(pending_.begin(), pending_.begin() + e);
+                pending_.erase(pending_.begin(), pending_.begin() + e + 1);
+                return line;
+            }
+        }
+        if (!waitReadable(deadline)) throw std::runtime_error("no line from the simulator");
+        std::uint8_t buffer[512];
+        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) throw std::runtime_error("simulator connection closed");
+        pending_.insert(pending_.end(), buffer, buffer + n);
+    }
+}
+
 Bytes RawLink::readPacket(std::chrono::milliseconds bound) {
     if (!waitReadable(std::chrono::steady_clock::now() + bound))
         throw std::runtime_error("no packet from the simulator");

@@ -39,6 +39,8 @@ class RawLink {
     Bytes readFrame(std::uint8_t start, std::uint8_t end,
                     std::chrono::milliseconds bound = std::chrono::seconds(5));
     Bytes readLinkFrame() { return readFrame(0x1F, 0x04); }
+    // One text line without its newline.
+    std::string readLine(std::chrono::milliseconds bound = std::chrono::seconds(5));
     Bytes readSioFrame() { return readFrame(0xA5, 0x7C); }
     // One packet (packet socket only).
     Bytes readPacket(std::chrono::milliseconds bound = std::chrono::seconds(5));

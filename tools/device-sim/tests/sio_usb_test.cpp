@@ -81,6 +81,20 @@ TEST(UsbPackets, OpenLinkCommandVersionAndClose) {
     EXPECT_EQ(rx[1].letter, 'D');
 }
 
+TEST(UsbPackets, KeepAlivePacketsWhileTheDeviceWorks) {
+    DeviceSim sim({.tcp = false,
+                   .pty = false,
+                   .usb = true,
+                   .extraArgs = {"--answer-delay", "1100", "--usb-keepalive", "500"}});
+    RawLink host = RawLink::usb(sim.usbPath());
+    host.send({0x10, 0x78, 0xA1, 0x47, 'T', 1, 2, 3, 4});
+    EXPECT_EQ(host.readPacket(), (Bytes{0x10, 0x78, 0x00, 'H', 'Q'}));
+    EXPECT_EQ(host.readPacket(), (Bytes{0x10, 0x78, 0x00, 0x24}));
+    EXPECT_EQ(host.readPacket(), (Bytes{0x10, 0x78, 0x00, 0x24}));
+    EXPECT_EQ(host.readPacket(), (Bytes{0x10, 0x78, 0x00, 0x01}));
+    EXPECT_EQ(host.readPacket(), (Bytes{0x10, 0x78, 0x00, 0x47, 'T', 0x80}));
+}
+
 TEST(UsbPackets, ErrorsAndFaults) {
     DeviceSim sim({.tcp = false, .pty = false, .usb = true});
     RawLink host = RawLink::usb(sim.usbPath());

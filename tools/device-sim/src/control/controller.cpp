@@ -43,9 +43,9 @@ const char* const kHelp[] = {
     "help - this list",
     "show - device settings and what the modules keep",
     "set address N | device-number N | version TEXT | mode plain|bll4|sio |"
-    " frames auto|ascii|binary | answer-delay MS | sio-delay MS",
-    "fault KIND [HH] [once|always|N] [on=LETTERS] - KIND: silent noanswer refuse reject badsum"
-    " echo status(HH = status byte) usberror(HH = error number)",
+    " frames auto|ascii|binary | answer-delay MS | sio-delay MS | usb-keepalive MS",
+    "fault KIND [HH|MS] [once|always|N] [on=LETTERS] - KIND: silent noanswer refuse reject"
+    " badsum echo status(HH = status byte) usberror(HH = error number) delay(MS = milliseconds)",
     "fault clear - disarm every fault",
     "faults - armed faults",
     "received [N] - last N frames from the host: rx FORM STATUS LETTER DATA RAW",
@@ -131,6 +131,7 @@ ControlReply Controller::show() const {
         "frames " + frameChoiceName(s.frames),
         "answer-delay " + std::to_string(s.answerDelay.count()),
         "sio-delay " + std::to_string(s.sioDelay.count()),
+        "usb-keepalive " + std::to_string(s.usbKeepAlive.count()),
     };
     for (const auto& m : device_.modules()) m->show(r.lines);
     return r;
@@ -164,6 +165,8 @@ ControlReply Controller::set(const Words& w) {
             s.answerDelay = std::chrono::milliseconds(*n);
         } else if (key == "sio-delay") {
             s.sioDelay = std::chrono::milliseconds(*n);
+        } else if (key == "usb-keepalive") {
+            s.usbKeepAlive = std::chrono::milliseconds(*n);
         } else {
             return ControlReply::fail("unknown setting " + key);
         }
@@ -174,7 +177,7 @@ ControlReply Controller::set(const Words& w) {
 
 ControlReply Controller::fault(const Words& w) {
     if (w.size() < 2)
-        return ControlReply::fail("usage: fault KIND [HH] [once|always|N] [on=LETTERS]");
+        return ControlReply::fail("usage: fault KIND [HH|MS] [once|always|N] [on=LETTERS]");
     if (w[1] == "clear") {
         device_.faults().clear();
         return {};
@@ -189,6 +192,11 @@ ControlReply Controller::fault(const Words& w) {
         auto value = parseHexByte(w[2]);
         if (!value) return ControlReply::fail("not a hex byte: " + w[2]);
         f.value = *value;
+        i = 3;
+    } else if (f.kind == FaultKind::Delay) {
+        auto ms = w.size() < 3 ? std::nullopt : parseNumber(w[2]);
+        if (!ms || *ms < 0 || *ms > 600000) return ControlReply::fail("delay needs milliseconds");
+        f.delayMs = static_cast<int>(*ms);
         i = 3;
     }
     for (; i < w.size(); ++i) {

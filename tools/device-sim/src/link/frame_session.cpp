@@ -155,6 +155,14 @@ void FrameSession::handleSioFrame() {
 }
 
 void FrameSession::reply(const Request& request, const Reply& r, ByteView raw) {
+    if (r.lateBy.count() > 0) {
+        Reply onTime = r;
+        onTime.lateBy = std::chrono::milliseconds(0);
+        later(r.lateBy, [this, request, onTime, copy = Bytes(raw.begin(), raw.end())] {
+            reply(request, onTime, copy);
+        });
+        return;
+    }
     if (r.echo) {
         connection_.write(raw);
         device_.wireLog().add(WireRecord{false, "echo", "ok", request.letter, request.data,

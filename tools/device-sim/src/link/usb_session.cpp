@@ -55,6 +55,16 @@ void UsbSession::handleLinkCommand(ByteView packet, ByteView data) {
     Request request{data[0], Bytes(data.begin() + 1, data.end()), 0, WireForm::Usb};
     device_.wireLog().add(WireRecord{true, "usb-link", "ok", request.letter, request.data, raw});
     Reply reply = device_.dispatch(request);
+    if (reply.lateBy.count() > 0) {
+        auto late = reply.lateBy;
+        reply.lateBy = std::chrono::milliseconds(0);
+        later(late, [this, reply] { replyToLinkCommand(reply); });
+        return;
+    }
+    replyToLinkCommand(reply);
+}
+
+void UsbSession::replyToLinkCommand(const Reply& reply) {
     if (reply.usbError >= 0) {
         send(encodeUsbError(static_cast<std::uint8_t>(reply.usbError)), "usb", kUsbError, {});
         return;
@@ -74,10 +84,26 @@ void UsbSession::handleLinkCommand(ByteView packet, ByteView data) {
         finish();
         return;
     }
+    work(delay, finish);
+}
+
+void UsbSession::work(std::chrono::milliseconds left, std::function<void()> finish) {
+    auto step = device_.settings().usbKeepAlive;
+    if (step.count() <= 0 || left <= step) {
+        later(left, std::move(finish));
+        return;
+    }
+    later(step, [this, left, step, finish = std::move(finish)] {
+        send(encodeUsbReply(kUsbKeepAlive), "usb", kUsbKeepAlive, {});
+        work(left - step, finish);
+    });
+}
+
+void UsbSession::later(std::chrono::milliseconds delay, std::function<void()> action) {
     auto id = std::make_shared<EventLoop::TimerId>(0);
-    *id = loop_.after(delay, [this, id, finish] {
+    *id = loop_.after(delay, [this, id, action = std::move(action)] {
         timers_.erase(*id);
-        finish();
+        action();
     });
     timers_.insert(*id);
 }

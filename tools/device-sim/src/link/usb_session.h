@@ -5,10 +5,12 @@
 // A link command over USB:
 //   host   -> 10 78 A1 47 letter data...
 //   device -> 10 78 00 'H' 'Q'            taken (or 'H' 'q' when refused)
+//   device -> 10 78 00 24                 keep-alive, while it works
 //   device -> 10 78 00 01                 done
 //   device -> 10 78 00 47 letter data...  the answer (one per answer frame)
 #pragma once
 
+#include <functional>
 #include <set>
 
 #include "device.h"
@@ -29,6 +31,10 @@ class UsbSession : public Session {
 
   private:
     void handleLinkCommand(ByteView packet, ByteView data);
+    void replyToLinkCommand(const Reply& reply);
+    void later(std::chrono::milliseconds delay, std::function<void()> action);
+    // Waits `left` with keep-alive packets, then runs `finish`.
+    void work(std::chrono::milliseconds left, std::function<void()> finish);
     void handleOtherCommand(ByteView packet, std::uint8_t code, ByteView data);
     void send(const Bytes& packet, const std::string& form, int letter, const Bytes& data);
     void sendAnswer(const Answer& answer);

@@ -28,6 +28,7 @@ class IdentityModule : public Module {
         switch (request.letter) {
             case 'I':
                 ++inits_;
+                for (const auto& m : device.modules()) m->onInit(device);
                 lastInitParameter_ =
                     request.data.size() >= 2 ? request.data[0] << 8 | request.data[1] : -1;
                 return Reply::status('I', kSuccess);

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -103,6 +104,23 @@ class DeviceSim {
     // `count` limits them to the most recent ones.
     std::vector<WireFrame> received(std::size_t count = 0);
     std::vector<WireFrame> sent(std::size_t count = 0);
+    // Polls received() until `done` holds for the whole list (the host's last
+    // acknowledgement may still be on its way when a library call returns);
+    // returns the list, or throws std::runtime_error after `bound`.
+    std::vector<WireFrame> waitForReceived(
+        const std::function<bool(const std::vector<WireFrame>&)>& done,
+        std::chrono::milliseconds bound = std::chrono::seconds(5));
+    // Frames from the host with status "ok" that are commands, without the
+    // host's acknowledgements ("Q").
+    std::vector<WireFrame> receivedCommands();
+
+    // Writes a device-library port map into tempDir() naming the
+    // pseudo-terminal as COM<comNumber> and the packet socket as
+    // USB<usbNumber>; returns its path. Point ZORLINK32_PORTS at it:
+    //   setenv("ZORLINK32_PORTS", sim.writePortMap().c_str(), 1);
+    // then port number comNumber - 1 opens the pseudo-terminal and port
+    // number 400 + usbNumber the packet socket.
+    std::filesystem::path writePortMap(int comNumber = 1, int usbNumber = 1);
     // Sends an answer frame the host did not ask for (to the connection that
     // spoke last).
     void sendUnsolicited(char letter, const std::vector<std::uint8_t>& data = {});
