@@ -1,8 +1,10 @@
 #include "main_win.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
@@ -77,7 +79,8 @@ void TMainWin::buildMenu() {
     quit->setObjectName("mBeenden");
     quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     auto* options = menuBar()->addMenu("&Optionen");
-    options->addAction("&Einstellungen", this, &TMainWin::settingsRequested)->setObjectName("mStandort");
+    options->addAction("&Einstellungen", this, &TMainWin::settingsRequested)
+        ->setObjectName("mStandort");
     auto* help = menuBar()->addMenu("&Hilfe");
     help->addAction("Inf&o...", this, &TMainWin::infoRequested)->setObjectName("mInfo");
 }
@@ -124,7 +127,18 @@ QWidget* TMainWin::buildIssuePage() {
 
 QWidget* TMainWin::buildWhitelistPage() {
     auto* page = named<QWidget>("tsWhitelist");
-    new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout(page);
+    auto* feedRow = new QHBoxLayout;
+    cbGetCard_ = named<QComboBox>("cbGetCard", page);
+    chbAutoSlotChange_ =
+        named<QCheckBox>("chbAutoSlotChange", "Automatischer Schachtwechsel", page);
+    feedRow->addWidget(cbGetCard_);
+    feedRow->addWidget(chbAutoSlotChange_);
+    feedRow->addStretch(1);
+    layout->addLayout(feedRow);
+    layout->addStretch(1);
+    connect(cbGetCard_, &QComboBox::currentIndexChanged, this, &TMainWin::cardFeedChosen);
+    connect(chbAutoSlotChange_, &QCheckBox::clicked, this, &TMainWin::autoSlotChangeClicked);
     return page;
 }
 
@@ -155,13 +169,44 @@ QWidget* TMainWin::buildWhitelistButtons() {
     return sheet;
 }
 
-void TMainWin::showDeviceType(const QString& name) { sbPanel0_->setText("Gerätetyp: " + name); }
+void TMainWin::showDeviceType(const QString& name) {
+    sbPanel0_->setText("Gerätetyp: " + name);
+}
 
-void TMainWin::showStatus(const QString& text) { sbPanel1_->setText("Status: " + text); }
+void TMainWin::showStatus(const QString& text) {
+    sbPanel1_->setText("Status: " + text);
+}
 
-void TMainWin::setStatusPanelText(const QString& text) { pStatusText_->setText(text); }
+void TMainWin::showStatusBarText(const QString& fullText) {
+    sbPanel1_->setText(fullText);
+}
 
-QString TMainWin::statusPanelText() const { return pStatusText_->text(); }
+void TMainWin::setIssueEnabled(bool enabled) {
+    findChild<QPushButton*>("bFreigabe")->setEnabled(enabled);
+}
+
+void TMainWin::showProfileButtons(bool preProduction, bool readEnabled) {
+    findChild<QPushButton*>("btnWhitelist")->setVisible(preProduction);
+    findChild<QPushButton*>("btnRead")->setEnabled(readEnabled);
+}
+
+void TMainWin::setCardFeedList(const QStringList& texts, const QList<int>& codes, int selected,
+                               bool autoSlotChecked, bool autoSlotEnabled) {
+    const QSignalBlocker block(cbGetCard_);
+    cbGetCard_->clear();
+    for (qsizetype i = 0; i < texts.size(); ++i) cbGetCard_->addItem(texts[i], codes.value(i));
+    cbGetCard_->setCurrentIndex(selected);
+    chbAutoSlotChange_->setChecked(autoSlotChecked);
+    chbAutoSlotChange_->setEnabled(autoSlotEnabled);
+}
+
+void TMainWin::setStatusPanelText(const QString& text) {
+    pStatusText_->setText(text);
+}
+
+QString TMainWin::statusPanelText() const {
+    return pStatusText_->text();
+}
 
 void TMainWin::setStatusLines(const QString& line1, const QString& line2) {
     labStatus1_->setText(line1);
@@ -174,7 +219,9 @@ void TMainWin::showPage(int page) {
     pcButtons_->setCurrentIndex(index);
 }
 
-int TMainWin::currentPage() const { return pcMain_->currentIndex(); }
+int TMainWin::currentPage() const {
+    return pcMain_->currentIndex();
+}
 
 void TMainWin::closeWithoutQuestion() {
     askBeforeClosing_ = false;

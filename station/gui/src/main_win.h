@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -18,12 +20,23 @@ namespace mirandol {
 // page, and the status bar with the device type and device state.
 class TMainWin : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TMainWin(QWidget* parent = nullptr);
 
     // Status bar: panel 0 "Gerätetyp: <name>", panel 1 "Status: <text>".
     void showDeviceType(const QString& name);
     void showStatus(const QString& text);
+    // Panel 1 with its whole text (the station's logic writes "Status: ...").
+    void showStatusBarText(const QString& fullText);
+
+    // The issue button, "Vorproduktion" and "Karte lesen".
+    void setIssueEnabled(bool enabled);
+    void showProfileButtons(bool preProduction, bool readEnabled);
+
+    // The pre-production card-feed list: texts with their card-feed codes.
+    // Filling it does not count as the operator's choice.
+    void setCardFeedList(const QStringList& texts, const QList<int>& codes, int selected,
+                         bool autoSlotChecked, bool autoSlotEnabled);
 
     // The status panel of the issue page: its own text and two lines.
     void setStatusPanelText(const QString& text);
@@ -38,16 +51,18 @@ public:
     // without the closing question.
     void closeWithoutQuestion();
 
-signals:
-    void settingsRequested();  // "&Einstellungen"
-    void infoRequested();      // "Inf&o..."
-    void closing();            // the closing question was answered with yes
+  signals:
+    void settingsRequested();             // "&Einstellungen"
+    void infoRequested();                 // "Inf&o..."
+    void closing();                       // the closing question was answered with yes
+    void cardFeedChosen(int position);    // cbGetCard changed by the operator
+    void autoSlotChangeClicked(bool on);  // chbAutoSlotChange clicked
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildMenu();
     QWidget* buildIssuePage();
     QWidget* buildWhitelistPage();
@@ -62,6 +77,8 @@ private:
     QLabel *pStatusText_, *labStatus1_, *labStatus2_;
     QLabel *sbPanel0_, *sbPanel1_;
     QMenu* mCopyMenu_;
+    QComboBox* cbGetCard_;
+    QCheckBox* chbAutoSlotChange_;
     bool askBeforeClosing_ = true;
 };
 

@@ -25,9 +25,15 @@ void* openLibrary(const std::filesystem::path& path) {
 
 }  // namespace
 
-const char* LibraryBinding::name(Zr entry) { return kZrNames[static_cast<size_t>(entry)]; }
-const char* LibraryBinding::name(Vx entry) { return kVxNames[static_cast<size_t>(entry)]; }
-bool LibraryBinding::required(Zr entry) { return static_cast<size_t>(entry) < kRequiredCount; }
+const char* LibraryBinding::name(Zr entry) {
+    return kZrNames[static_cast<size_t>(entry)];
+}
+const char* LibraryBinding::name(Vx entry) {
+    return kVxNames[static_cast<size_t>(entry)];
+}
+bool LibraryBinding::required(Zr entry) {
+    return static_cast<size_t>(entry) < kRequiredCount;
+}
 
 LibraryBinding::Outcome LibraryBinding::Bind(const std::filesystem::path& stationFolder) {
     Release();
@@ -49,7 +55,11 @@ LibraryBinding::Outcome LibraryBinding::Bind(const std::filesystem::path& statio
     // chip set-up call; without it the entry stays empty.
     if (!has(Zr::ZR_SetupChips)) zr_[static_cast<size_t>(Zr::ZR_SetLED)] = nullptr;
 
+    // Same search for the ticket library: a program run from its build or
+    // install tree finds it through its run path when the station's folder
+    // (MIRANDOL_HOME) holds none.
     vendrix_ = openLibrary(stationFolder / kTicketLibraryFile);
+    if (!vendrix_) vendrix_ = dlopen(kTicketLibraryFile, RTLD_NOW | RTLD_LOCAL);
     if (vendrix_)
         for (size_t i = 0; i < vx_.size(); ++i) vx_[i] = dlsym(vendrix_, kVxNames[i]);
     return Outcome::Bound;

@@ -18,7 +18,9 @@ constexpr int32_t kPrinterNotReady = -1008;
 constexpr int32_t kNoVersion = -5;
 constexpr int32_t kNoPrinterPort = 500;
 
-bool isReadomat(int type) { return type == gtReadomatV2i || type == gtReadomatGate; }
+bool isReadomat(int type) {
+    return type == gtReadomatV2i || type == gtReadomatGate;
+}
 bool isTicketLibraryDevice(int type) {
     return type == gtInkoraLiteOpos || type == gtInkoraMax || type == gtWindowsPrinter;
 }
@@ -78,9 +80,11 @@ bool Station::ConnectDevice() {
             setSio(h, type == gtReadomatGate ? 1 : 0);
         if (isReadomat(type) && r >= 0)
             r = fn<entry::ZR_OpenPort>(Zr::ZR_OpenPort)(h, port - 1,
-                                                          type == gtReadomatGate ? 115200 : 19200);
+                                                        type == gtReadomatGate ? 115200 : 19200);
         // A library without the chip set-up call is too old to drive.
-        if (r >= 0) r = binding_.has(Zr::ZR_SetupChips) ? fn<entry::ZR_SetupChips>(Zr::ZR_SetupChips)(h) : -1;
+        if (r >= 0)
+            r = binding_.has(Zr::ZR_SetupChips) ? fn<entry::ZR_SetupChips>(Zr::ZR_SetupChips)(h)
+                                                : -1;
         if (r == 0) {
             lastResult_ = r;
             ready = finishConnect(type);
@@ -176,7 +180,8 @@ int32_t Station::ReadHardwareId() {
         char buffer[256] = {};
         const auto first = std::chrono::steady_clock::now();
         r = poll(h, buffer, sizeof buffer, -1);
-        while (r == kPrinterBusy && std::chrono::steady_clock::now() - first < std::chrono::seconds(12)) {
+        while (r == kPrinterBusy &&
+               std::chrono::steady_clock::now() - first < std::chrono::seconds(12)) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
             while (std::chrono::steady_clock::now() < until) {
                 view_.ProcessEvents();

@@ -74,6 +74,7 @@ void Station::ApplySettings() {
     WriteSettings();
 
     const bool timerWasRunning = view_.StartTimerRunning();
+    view_.SelectTicketPrinter(settings_.Standarddrucker);
     DisconnectDevice();
     ConnectDevice();
     view_.StopStartTimer();
@@ -100,21 +101,6 @@ void Station::DayChange() {
         loggedIn_ = true;
         RefreshProfileView(true);
         ResendUnconfirmed();
-    }
-}
-
-void Station::RefreshProfileView(bool /*fillLists*/) {
-    char caption[512];
-    const std::string member = soap_ ? soap_->Profile().contact.name : std::string();
-    std::snprintf(caption, sizeof caption, "Norvale Mirandol - Quillet ID: %d - %s", settings_.Qlid,
-                  member.c_str());
-    view_.SetCaption(caption);
-    // The page follows "Ansicht" only while pre-production is allowed.
-    const bool preProduction =
-        soap_ && soap_->Profile().settings.opos == 1 && settings_.GerType != gtWindowsPrinter;
-    if (!preProduction && settings_.Ansicht != 0) {
-        settings_.Ansicht = 0;
-        WriteSettingInt(settingsFile(), "Ansicht", 0);
     }
 }
 

@@ -17,6 +17,7 @@ Station::~Station() = default;
 void Station::FormCreate() {
     const store::DateTime now = env_.today();
     rememberedDay_ = {now.year, now.month, now.day, 0, 0, 0};
+    view_.ShowPage(0);
     deviceHandle_ = -1;
     deviceInitialised_ = false;
     settings_.ApplId = settings_.CompId = 0;
@@ -31,6 +32,7 @@ void Station::FormCreate() {
     std::filesystem::create_directories(env_.folder / "Update", ignored);
     std::filesystem::create_directories(env_.folder / "OldVersions", ignored);
 
+    view_.SelectTicketPrinter(settings_.Standarddrucker);
     BindLibraries();
     LoadCarrierMasks();
     if (!store_.OpenSalesStore(env_.folder)) startupErrors_ |= seDatabase;
@@ -50,7 +52,8 @@ bool Station::FormShow() {
         return false;
     }
     if (startupErrors_ & seWinSock) {
-        view_.WarningBox("Achtung: Programm benötigt mindestens WinSock V1.1 fürs Internetclearing !");
+        view_.WarningBox(
+            "Achtung: Programm benötigt mindestens WinSock V1.1 fürs Internetclearing !");
         if (timerWasRunning) view_.StartStartTimer();
     }
     if (startupErrors_ & seDeviceLibrary) {
@@ -67,9 +70,13 @@ void Station::FormDestroy() {
     soap_.reset();
 }
 
-void Station::ReadSettings() { settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings); }
+void Station::ReadSettings() {
+    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings);
+}
 
-bool Station::WriteSettings() { return mirandol::WriteSettings(settingsFile(), settings_, crypt_); }
+bool Station::WriteSettings() {
+    return mirandol::WriteSettings(settingsFile(), settings_, crypt_);
+}
 
 void Station::BindLibraries() {
     switch (binding_.Bind(env_.folder)) {
@@ -87,7 +94,9 @@ void Station::BindLibraries() {
     }
 }
 
-void Station::ReleaseLibraries() { binding_.Release(); }
+void Station::ReleaseLibraries() {
+    binding_.Release();
+}
 
 void Station::LoadCarrierMasks() {
     if (env_.builtinMasks.empty() || !binding_.has(Zr::ZR_SetTDFImage)) return;

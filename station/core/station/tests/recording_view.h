@@ -19,12 +19,31 @@ struct RecordingView : StationView {
     bool startTimer = false;
     int startTimerStarts = 0;
     bool dayChecker = false;
+    std::string ticketPrinter;
+    int page = -1;
+    bool preProductionButton = false, readEnabled = false;
+    std::vector<CardFeedEntry> cardFeeds;
+    int cardFeedSelected = -1;
+    bool autoSlotChecked = false, autoSlotEnabled = false;
 
     void ShowDeviceType(const std::string& name) override { deviceType = name; }
     void ShowStatusPanel(const std::string& text) override { statusPanel = text; }
     void ShowDeviceVersion(const std::string& text) override { deviceVersion = text; }
     void SetCaption(const std::string& text) override { caption = text; }
     void SetIssueEnabled(bool enabled) override { issueEnabled = enabled; }
+    void SelectTicketPrinter(const std::string& name) override { ticketPrinter = name; }
+    void ShowPage(int p) override { page = p; }
+    void ShowProfileButtons(bool pre, bool read) override {
+        preProductionButton = pre;
+        readEnabled = read;
+    }
+    void ShowCardFeedList(const std::vector<CardFeedEntry>& e, int selected, bool checked,
+                          bool enabled) override {
+        cardFeeds = e;
+        cardFeedSelected = selected;
+        autoSlotChecked = checked;
+        autoSlotEnabled = enabled;
+    }
     void ErrorBox(const std::string& text) override { errors.push_back(text); }
     void WarningBox(const std::string& text) override { warnings.push_back(text); }
     std::optional<SettingsDialogValues> RunSettingsDialog(const SettingsDialogValues&) override {

@@ -3,8 +3,8 @@
 //
 //   libZorlink32.so   the station's own folder first, then the system search
 //                     path; required and optional names
-//   libVendrix.so     the station's own folder only, and only when the device
-//                     library is bound; every name optional
+//   libVendrix.so     likewise, and only when the device library is bound;
+//                     every name optional
 //
 // Call through the typed accessor with the declaration of the libraries'
 // public headers, e.g.

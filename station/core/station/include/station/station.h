@@ -31,17 +31,21 @@ enum StartupError : unsigned {
     seDeviceLibrary = 1u << 2,
 };
 
+// The pre-production card-feed list of a device type, with `hoppers` the
+// number of hoppers of an Inkora Max.
+std::vector<StationView::CardFeedEntry> CardFeedList(int deviceType, int hoppers);
+
 struct StationEnvironment {
-    std::filesystem::path folder;                 // the station's folder
-    SettingsEnvironment settings;                 // default printer, clock
-    StationSecrets secrets;                       // cipher key text, reader keys
-    server::TlsOptions tls;                       // server certificate checking
-    std::span<const uint8_t> builtinMasks;        // the built-in mask table; empty: none
-    std::function<store::DateTime()> today;       // local date for day change
+    std::filesystem::path folder;            // the station's folder
+    SettingsEnvironment settings;            // default printer, clock
+    StationSecrets secrets;                  // cipher key text, reader keys
+    server::TlsOptions tls;                  // server certificate checking
+    std::span<const uint8_t> builtinMasks;   // the built-in mask table; empty: none
+    std::function<store::DateTime()> today;  // local date for day change
 };
 
 class Station {
-public:
+  public:
     Station(StationView& view, StationEnvironment env);
     ~Station();
     Station(const Station&) = delete;
@@ -91,9 +95,11 @@ public:
     store::SalesStore& store() { return store_; }
     server::TQuilletSOAP* soap() { return soap_.get(); }
 
-private:
+  private:
     template <typename Fn, typename Entry>
-    Fn fn(Entry entry) const { return binding_.call<Fn>(entry); }
+    Fn fn(Entry entry) const {
+        return binding_.call<Fn>(entry);
+    }
 
     int32_t openDeviceHandle(int type, int port);
     bool finishConnect(int type);
