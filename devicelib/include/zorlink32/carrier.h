@@ -16,6 +16,26 @@
 #ifndef ZORLINK32_CARRIER_H
 #define ZORLINK32_CARRIER_H
 
+/* Reading the directory. Forms by the port's switches: plain (the reader
+ * sends an "L" message when a carrier arrives), BLL4 (ZR_SetBLL4; the
+ * answer to the enabling command carries the directory, with chip
+ * information when ZR_SetExtDir is on) and free-space (ZR_SetFreespace).
+ * A time limit of 0 means 2000 ms. ZR_ReadDir and ZR_ReadDirEx return 0,
+ * 1 (identity or status only), or a code (-13 no carrier in time). */
+ZR_API int32_t ZR_EnableRead(int32_t handle, int32_t mode);
+ZR_API int32_t ZR_ReadDirEx(int32_t handle, int32_t track, int32_t limitMs, int32_t keep);
+ZR_API int32_t _ZR_ReadDir(int32_t handle, int32_t track, int32_t limitMs, int32_t keep);
+ZR_API int32_t ZR_ReadDir(int32_t handle, int32_t track, int32_t limitMs);
+ZR_API int32_t ZR_SetReadingDevice(int32_t handle, int16_t code);
+ZR_API int32_t ZR_SetExtDir(int32_t handle, int32_t on);
+ZR_API int32_t ZR_SetFreespace(int32_t handle, int32_t on);
+ZR_API int32_t ZR_SetCompatibilityFlag(int32_t handle, int32_t on);
+/* The layer of the first entry of APID and COID (which become the
+ * process-wide values), 0 when none, or a code. */
+ZR_API int32_t ZR_SearchTrack(int32_t handle, int32_t track, int32_t apid, int32_t coid,
+                              int32_t limitMs);
+ZR_API int32_t ZR_KillDir(int32_t handle, int32_t track, int32_t layer);
+
 /* Identity. */
 ZR_API int32_t ZR_GetChipID(int32_t track);
 ZR_API int32_t ZR_SetChipID(int32_t track, int16_t chipId);

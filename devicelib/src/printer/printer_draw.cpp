@@ -51,6 +51,7 @@ ZR_API int32_t ZR_ClearLayer(int32_t handle) {
 ZR_API int32_t ZR_DrawText(int32_t handle, int32_t x, int32_t y, int32_t rotation, int32_t font,
                            int32_t a6, int32_t style, const char* text) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
+        if (kind != PrinterKind::Parallel && kind != PrinterKind::Usb) return 0;
         if (std::strlen(orEmpty(text)) > kMaxText) return -54;
         const std::string command =
             lpt::format("T %i %i %i %i %i %i 0 %s", x, y, rotation, font, a6, style, orEmpty(text));

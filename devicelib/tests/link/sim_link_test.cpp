@@ -27,7 +27,7 @@ class SimLink : public ::testing::TestWithParam<Via> {
         std::string map = (sim_->tempDir() / "ports.conf").string();
         std::ofstream(map) << "# test ports\nCOM1 = " << sim_->ptyPath()
                            << "\ncom34 = " << sim_->ptyPath() << "\nUSB1 = " << sim_->usbPath()
-                           << "\n";
+                           << "\nLPT1 = " << lptPath() << "\n";
         setenv("ZORLINK32_PORTS", map.c_str(), 1);
     }
     static void TearDownTestSuite() {
@@ -55,6 +55,8 @@ class SimLink : public ::testing::TestWithParam<Via> {
         return std::string(reinterpret_cast<const char*>(answer) + 1,
                            static_cast<size_t>(length - 1));
     }
+
+    static std::string lptPath() { return (sim_->tempDir() / "lpt1.out").string(); }
 
     static devicesim::DeviceSim* sim_;
     int32_t handle = -1;
@@ -207,6 +209,24 @@ TEST_P(SimPorts, RedirectHandle) {
     std::string text;
     in >> text;
     EXPECT_EQ(text, "ABC");
+}
+
+// A parallel port path that is no parallel-port device is used as a plain
+// file.
+TEST_P(SimPorts, ParallelPortAsPlainFile) {
+    std::ofstream(lptPath()).close();
+    ASSERT_EQ(ZR_OpenPort(handle, 301, 0), 0);
+    EXPECT_NE(GetFileHandle(handle), 0);
+    EXPECT_EQ(ZR_WritePort(handle, "PRINT", 5), 0);
+    uint8_t b = 0;
+    EXPECT_EQ(ZR_ReadPort(handle, &b, 1), 0);
+    EXPECT_EQ(ZR_SetPortTimeout(handle, 100), 0);
+    EXPECT_EQ(ZR_ClosePort(handle), 0);
+    std::ifstream in(lptPath());
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "PRINT");
+    EXPECT_EQ(ZR_OpenPort(handle, 302, 0), ZR_E_OPEN);  // no LPT2 anywhere
 }
 
 TEST_P(SimPorts, UsbCarriage) {

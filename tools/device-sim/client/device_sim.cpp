@@ -32,6 +32,7 @@ DeviceSim::DeviceSim(DeviceSimOptions options) : options_(std::move(options)) {
     if (options_.pty) args.push_back("--pty");
     if (!options_.link.empty()) args.insert(args.end(), {"--link", options_.link});
     if (options_.usb) args.insert(args.end(), {"--usb", (temp_.path() / "usb.sock").string()});
+    if (options_.lpt) args.insert(args.end(), {"--lpt", (temp_.path() / "lpt").string()});
     if (!options_.mode.empty()) args.insert(args.end(), {"--mode", options_.mode});
     if (!options_.frames.empty()) args.insert(args.end(), {"--frames", options_.frames});
     if (!options_.stateFile.empty())
@@ -50,6 +51,7 @@ DeviceSim::DeviceSim(DeviceSimOptions options) : options_(std::move(options)) {
         if (kind == "tcp") tcpPort_ = std::stoi(b);
         if (kind == "pty") ptyPath_ = a;
         if (kind == "usb") usbPath_ = a;
+        if (kind == "lpt") lptPath_ = b;
     }
     connectControl();
 }
@@ -182,6 +184,7 @@ std::filesystem::path DeviceSim::writePortMap(int comNumber, int usbNumber) {
     std::ofstream out(path, std::ios::trunc);
     if (!ptyPath_.empty()) out << "COM" << comNumber << " = " << ptyPath_ << "\n";
     if (!usbPath_.empty()) out << "USB" << usbNumber << " = " << usbPath_ << "\n";
+    if (!lptPath_.empty()) out << "LPT1 = " << lptPath_ << "\n";
     if (!out) throw std::runtime_error("cannot write " + path.string());
     return path;
 }

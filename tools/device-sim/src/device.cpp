@@ -63,6 +63,12 @@ Module* Device::module(std::string_view name) const {
     return nullptr;
 }
 
+Module* Device::channelOwner(std::string_view channel) const {
+    for (const auto& m : modules_)
+        if (!channel.empty() && m->channel() == channel) return m.get();
+    return nullptr;
+}
+
 Reply Device::dispatch(const Request& request) {
     std::optional<Fault> fault = faults_.take(request.letter, request.form == WireForm::Usb);
     if (fault && !fault->commandRuns()) return applyFault(*fault, Reply{});

@@ -61,6 +61,8 @@ class Device {
     // Throws std::logic_error when a letter or USB code is already taken.
     void addModule(std::unique_ptr<Module> module);
     Module* module(std::string_view name) const;
+    // The module serving a raw byte channel ("lpt"), or none.
+    Module* channelOwner(std::string_view channel) const;
     const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
 
     DeviceSettings& settings() { return settings_; }

@@ -94,6 +94,12 @@ class Module {
     virtual std::vector<std::uint8_t> usbCodes() const { return {}; }
     virtual UsbReply handleUsb(Device& device, std::uint8_t code, ByteView data);
 
+    // A raw byte channel on an endpoint of its own, without link frames (the
+    // parallel-port printer: "lpt"). Bytes the host writes there are handed
+    // to consumeChannel(); what it returns goes back to the host. Empty: none.
+    virtual std::string_view channel() const { return {}; }
+    virtual Bytes consumeChannel(Device& /*device*/, ByteView /*bytes*/) { return {}; }
+
     // Control commands: `words[0]` is the command. Return false when the
     // command is not the module's.
     virtual bool control(Device& /*device*/, const std::vector<std::string>& /*words*/,

@@ -28,6 +28,7 @@ long long number(std::string_view option, std::string_view text, long long min, 
 
 const char* usageText() {
     return "usage: device-sim [--tcp PORT] [--bind ADDR] [--pty] [--link PATH] [--usb PATH]\n"
+           "                  [--lpt PATH]\n"
            "                  [--control PATH] [--control-port PORT] [--no-stdin]\n"
            "                  [--state FILE] [--mode plain|bll4|sio] [--frames auto|ascii|binary]\n"
            "                  [--address N] [--device-number N] [--version-text TEXT]\n"
@@ -57,6 +58,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         } else if (arg == "--link") {
             o.link = value();
             o.pty = true;
+        } else if (arg == "--lpt") {
+            o.lptLink = value();
         } else if (arg == "--usb") {
             o.usbPath = value();
         } else if (arg == "--control") {
@@ -93,7 +96,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             throw std::invalid_argument("unknown option " + std::string(arg));
         }
     }
-    if (!o.tcpPort && !o.pty && o.usbPath.empty()) {
+    if (!o.tcpPort && !o.pty && o.usbPath.empty() && o.lptLink.empty()) {
         o.tcpPort = 0;
         o.pty = true;
     }

@@ -14,6 +14,7 @@ struct Options {
     bool pty = false;
     std::string link;
     std::string usbPath;
+    std::string lptLink;  // pseudo-terminal of the "lpt" channel, linked here
     std::string controlPath;
     std::optional<int> controlPort;
     bool readStdin = true;

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,13 +46,14 @@ std::vector<std::string> Simulator::start() {
         pty_ = openPty();
         lines.push_back("pty " + pty_.path);
         if (!options_.link.empty()) {
-            std::filesystem::remove(options_.link);
+            removeStale(options_.link, S_IFLNK);
             std::filesystem::create_symlink(pty_.path, options_.link);
             filesToRemove_.push_back(options_.link);
             lines.push_back("link " + options_.link);
         }
         addStreamPeer(std::move(pty_.master), "pty");
     }
+    if (!options_.lptLink.empty()) openChannel("lpt", options_.lptLink, lines);
     if (!options_.usbPath.empty()) {
         UniqueFd fd = listenUnix(options_.usbPath, SOCK_SEQPACKET);
         filesToRemove_.push_back(options_.usbPath);
@@ -111,6 +113,33 @@ void Simulator::addUsbPeer(UniqueFd fd) {
             usbPeers_.erase(it);
         });
     });
+}
+
+void Simulator::openChannel(const std::string& channel, const std::string& link,
+                            std::vector<std::string>& lines) {
+    ChannelPeer& peer = channels_.emplace_back();
+    peer.pty = openPty();
+    removeStale(link, S_IFLNK);
+    std::filesystem::create_symlink(peer.pty.path, link);
+    filesToRemove_.push_back(link);
+    lines.push_back(channel + " " + peer.pty.path + " " + link);
+    peer.connection =
+        std::make_unique<StreamConnection>(loop_, std::move(peer.pty.master), channel);
+    StreamConnection& connection = *peer.connection;
+    connection.onReceive(
+        [this, channel, &connection](ByteView bytes) { channelInput(channel, connection, bytes); });
+}
+
+void Simulator::channelInput(const std::string& channel, StreamConnection& connection,
+                             ByteView bytes) {
+    device_.wireLog().add(
+        WireRecord{true, channel, "ok", -1, {}, Bytes(bytes.begin(), bytes.end())});
+    Module* owner = device_.channelOwner(channel);
+    if (!owner) return;
+    Bytes answer = owner->consumeChannel(device_, bytes);
+    if (answer.empty()) return;
+    device_.wireLog().add(WireRecord{false, channel, "ok", -1, {}, answer});
+    connection.write(answer);
 }
 
 void Simulator::addControlPeer(std::unique_ptr<StreamConnection> connection) {

@@ -37,6 +37,10 @@ class Simulator {
         std::unique_ptr<PacketConnection> connection;
         std::unique_ptr<UsbSession> session;
     };
+    struct ChannelPeer {
+        std::unique_ptr<StreamConnection> connection;
+        Pty pty;
+    };
     struct ControlPeer {
         std::unique_ptr<StreamConnection> connection;
         std::string pending;
@@ -44,6 +48,9 @@ class Simulator {
 
     void addStreamPeer(UniqueFd fd, const std::string& transport);
     void addUsbPeer(UniqueFd fd);
+    void openChannel(const std::string& channel, const std::string& link,
+                     std::vector<std::string>& lines);
+    void channelInput(const std::string& channel, StreamConnection& connection, ByteView bytes);
     void addControlPeer(std::unique_ptr<StreamConnection> connection);
     void controlInput(int id, ByteView bytes);
 
@@ -56,6 +63,7 @@ class Simulator {
     std::map<int, StreamPeer> streams_;
     std::map<int, UsbPeer> usbPeers_;
     std::map<int, ControlPeer> controls_;
+    std::vector<ChannelPeer> channels_;
     int nextId_ = 1;
     std::vector<std::string> filesToRemove_;
 };

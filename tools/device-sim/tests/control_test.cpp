@@ -65,6 +65,49 @@ TEST(Control, CommandsOverTheControlTcpPort) {
     EXPECT_EQ(lines, (std::vector<std::string>{"ok", "ok", "fault refuse always", "ok"}));
 }
 
+TEST(Control, BadCommandLinesAndBrokenStateFilesEndTheSimulator) {
+    testsupport::TempDir dir;
+    std::ofstream(dir / "broken.json") << "{\"device\": ";
+    std::ofstream(dir / "precious.txt") << "not a socket";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0},
+        {{"--tcp", "70000"}, 2},
+        {{"--mode", "fast"}, 2},
+        {{"--address"}, 2},
+        {{"--bogus"}, 2},
+        {{"--tcp", "0", "--state", (dir / "broken.json").string()}, 1},
+        {{"--usb", (dir / "no-such-dir" / "usb.sock").string()}, 1},
+        // Files that are no leftovers of the simulator are never replaced.
+        {{"--usb", (dir / "precious.txt").string()}, 1},
+        {{"--link", (dir / "precious.txt").string()}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        auto result = testsupport::runProgram(testsupport::binPath("device-sim").string(), c.args,
+                                              {}, {}, std::chrono::seconds(20));
+        EXPECT_EQ(result.status, c.status);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "precious.txt"));
+}
+
+TEST(Control, PrinterChannelTakesRawBytes) {
+    DeviceSim sim({.tcp = false, .pty = false, .lpt = true});
+    ASSERT_FALSE(sim.lptPath().empty());
+    RawLink printer = RawLink::pty(sim.lptPath());
+    printer.send(simtest::bytes("\x1bKE\r"));
+    auto rx = sim.waitForReceived([](const auto& frames) { return !frames.empty(); });
+    EXPECT_EQ(rx.at(0).form, "lpt");
+    EXPECT_EQ(rx.at(0).raw, simtest::bytes("\x1bKE\r"));
+    std::ifstream map(sim.writePortMap());
+    std::string line;
+    std::getline(map, line);
+    EXPECT_EQ(line, "LPT1 = " + sim.lptPath());
+}
+
 TEST(Control, PseudoTerminalLinkAndStartupLines) {
     testsupport::TempDir dir;
     auto link = (dir / "ttyReader").string();

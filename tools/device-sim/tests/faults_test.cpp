@@ -16,7 +16,7 @@ const Bytes kTone = asciiFrame(0x01, 0x00, 'T', {0x01, 0x02, 0x03, 0x04});
 const Bytes kToneAnswer = asciiFrame(0x00, 0x01, 'T', {0x80});
 
 struct FaultCase {
-    const char* spec;
+    const char* fault;
     std::vector<Bytes> reply;  // frames the host sees for one "T" command
 };
 
@@ -30,8 +30,8 @@ TEST(Faults, EachFaultChangesTheReplyOnceThenTheDeviceBehavesAgain) {
     DeviceSim sim;
     RawLink host = RawLink::tcp(sim.tcpPort());
     for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.spec);
-        sim.fault(c.spec);
+        SCOPED_TRACE(c.fault);
+        sim.fault(c.fault);
         host.send(kTone);
         for (const Bytes& expected : c.reply) EXPECT_EQ(host.readLinkFrame(), expected);
         // The fault was for one command only.

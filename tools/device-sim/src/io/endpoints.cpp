@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,14 @@ std::runtime_error systemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
 }
 }  // namespace
+
+void removeStale(const std::string& path, unsigned type) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return;  // nothing there
+    if ((st.st_mode & S_IFMT) != type)
+        throw std::runtime_error(path + " exists and is not left over from an earlier run");
+    ::unlink(path.c_str());
+}
 
 UniqueFd listenTcp(const std::string& address, int port, int& boundPort) {
     UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -50,7 +59,7 @@ UniqueFd listenUnix(const std::string& path, int type) {
     std::memcpy(sa.sun_path, path.c_str(), path.size() + 1);
     UniqueFd fd(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
     if (!fd) throw systemError("socket");
-    ::unlink(path.c_str());
+    removeStale(path, S_IFSOCK);
     if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
         throw systemError("bind " + path);
     if (::listen(fd.get(), 16) != 0) throw systemError("listen");

@@ -10,6 +10,11 @@
 
 namespace devsim {
 
+// Removes a socket file or symlink left at `path` by an earlier run; `type`
+// is S_IFSOCK or S_IFLNK. Anything else at that path is not ours to delete:
+// throws std::runtime_error.
+void removeStale(const std::string& path, unsigned type);
+
 // Listens on address:port (port 0 picks a free one); `boundPort` receives the
 // port in use. Throws std::runtime_error on failure.
 UniqueFd listenTcp(const std::string& address, int port, int& boundPort);

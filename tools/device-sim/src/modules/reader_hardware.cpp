@@ -163,8 +163,10 @@ class ReaderHardwareModule : public Module {
 
     void loadState(const nlohmann::json& state) override {
         if (!state.is_object()) return;
-        for (const auto& [k, v] : state.value("options", nlohmann::json::object()).items())
-            options_[static_cast<std::uint8_t>(std::stoi(k))] = v.get<std::uint8_t>();
+        if (const auto it = state.find("options"); it != state.end() && it->is_object()) {
+            for (const auto& [k, v] : it->items())
+                options_[static_cast<std::uint8_t>(std::stoi(k))] = v.get<std::uint8_t>();
+        }
         inputs_ = state.value("inputs", std::uint8_t{0});
     }
 

@@ -6,10 +6,18 @@ namespace devsim {
 
 // Each module file defines its factory; declare it here and add a table row.
 std::unique_ptr<Module> makeIdentityModule();
+std::unique_ptr<Module> makeReaderHardwareModule();
+std::unique_ptr<Module> makeOposCoderModule();
+std::unique_ptr<Module> makeUsbCoderModule();
+std::unique_ptr<Module> makeLptPrinterModule();
 
 namespace {
 const ModuleEntry kModules[] = {
     {"identity", makeIdentityModule},
+    {"reader", makeReaderHardwareModule},
+    {"opos", makeOposCoderModule},
+    {"usb-coder", makeUsbCoderModule},
+    {"lpt-printer", makeLptPrinterModule},
 };
 }  // namespace
 

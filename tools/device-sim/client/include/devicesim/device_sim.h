@@ -42,6 +42,7 @@ struct DeviceSimOptions {
     bool tcp = true;     // listen on a free TCP port of 127.0.0.1
     bool pty = true;     // open a pseudo-terminal
     bool usb = false;    // listen on a packet socket (USB framing)
+    bool lpt = false;    // a pseudo-terminal for the parallel-port printer channel
     std::string link;    // optional symlink to the pseudo-terminal
     std::string mode;    // plain | bll4 | sio (empty: the simulator's default, plain)
     std::string frames;  // auto | ascii | binary (empty: auto)
@@ -80,6 +81,8 @@ class DeviceSim {
     int tcpPort() const { return tcpPort_; }
     const std::string& ptyPath() const { return ptyPath_; }
     const std::string& usbPath() const { return usbPath_; }
+    // Path (a symlink in tempDir()) of the parallel-port printer's channel.
+    const std::string& lptPath() const { return lptPath_; }
     const std::string& controlPath() const { return controlPath_; }
     // A folder that lives as long as this object (for port maps and such).
     const std::filesystem::path& tempDir() const { return temp_.path(); }
@@ -90,7 +93,7 @@ class DeviceSim {
     std::vector<std::string> command(const std::string& line);
 
     // fault("silent once"), fault("status 97"), fault("reject always on=T").
-    void fault(const std::string& spec) { command("fault " + spec); }
+    void fault(const std::string& what) { command("fault " + what); }
     void clearFaults() { command("fault clear"); }
     // Disarms faults, clears the wire log and resets the modules.
     void reset() { command("reset"); }
@@ -115,11 +118,12 @@ class DeviceSim {
     std::vector<WireFrame> receivedCommands();
 
     // Writes a device-library port map into tempDir() naming the
-    // pseudo-terminal as COM<comNumber> and the packet socket as
-    // USB<usbNumber>; returns its path. Point ZORLINK32_PORTS at it:
+    // pseudo-terminal as COM<comNumber>, the packet socket as USB<usbNumber>
+    // and the printer channel as LPT1; returns its path. Point
+    // ZORLINK32_PORTS at it:
     //   setenv("ZORLINK32_PORTS", sim.writePortMap().c_str(), 1);
-    // then port number comNumber - 1 opens the pseudo-terminal and port
-    // number 400 + usbNumber the packet socket.
+    // then port number comNumber - 1 opens the pseudo-terminal, 400 +
+    // usbNumber the packet socket and 301 the printer channel.
     std::filesystem::path writePortMap(int comNumber = 1, int usbNumber = 1);
     // Sends an answer frame the host did not ask for (to the connection that
     // spoke last).
@@ -141,6 +145,7 @@ class DeviceSim {
     int tcpPort_ = 0;
     std::string ptyPath_;
     std::string usbPath_;
+    std::string lptPath_;
     std::string controlPath_;
     int controlFd_ = -1;
     std::string pending_;

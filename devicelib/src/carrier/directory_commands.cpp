@@ -1,0 +1,163 @@
+#include "carrier/directory_commands.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "carrier/directory_answers.h"
+#include "frame/settings.h"
+#include "link/link.h"
+
+namespace zorlink32::carrier {
+
+namespace {
+
+constexpr int kErrNoCard = -13;
+constexpr int kErrUnexpected = -20;
+constexpr int kErrShort = -60;
+constexpr int32_t kDefaultLimit = 2000;
+
+uint32_t now() {
+    const uint32_t t = zr::tickMs();
+    return t ? t : 1;  // 0 means "no directory"
+}
+
+void put32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+void clearDirectory(zr::ZRTrack& t, bool identityToo) {
+    memset(t.dirLayers, 0, sizeof t.dirLayers);
+    memset(t.dirApids, 0, sizeof t.dirApids);
+    memset(t.dirCoids, 0, sizeof t.dirCoids);
+    memset(t.dirFlags, 0, sizeof t.dirFlags);
+    if (identityToo) {
+        t.chipId = 0;
+        t.serialLow = t.serialHigh = 0;
+        t.serial64 = 0;
+        t.chipInfoValid = 0;
+    }
+    t.lastLayer = 0;
+}
+
+// Plain form: the reader answers the enabling command with a status and
+// sends the directory as an "L" message when a carrier is there.
+int awaitPlainDirectory(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t limitMs) {
+    zr::sleepMs(70);
+    int result = 0;
+    const uint32_t start = zr::tickMs();
+    for (;;) {
+        if (onParallel(port)) {
+            const int r = enableRead(handle, port, 2);
+            if (r < 0) return r;
+            if (port.answerCommand == 'L' && port.answerLength >= 5) break;
+            if (int32_t(zr::tickMs() - start) >= limitMs) return kErrNoCard;
+            zr::sleepMs(10);
+            continue;
+        }
+        const int32_t left = limitMs - int32_t(zr::tickMs() - start);
+        if (left <= 0) return kErrNoCard;
+        const int r = zr::awaitAnswer(handle, port, left, true);
+        if (r == -12) return kErrNoCard;
+        if (r < 0) return r;
+        if (port.answerCommand == 'L') break;
+        if (port.answerCommand != 'F') return kErrUnexpected;
+        if (port.answerLength >= 1 && port.answer[0] == 0x80) result = 1;
+    }
+    if (int rc = parsePlainDirectory(t, port.answer, port.answerLength)) return rc;
+    t.readTime = now();
+    return result;
+}
+
+}  // namespace
+
+void localStamp(uint8_t out[5]) {
+    const time_t s = time(nullptr);
+    struct tm tm {};
+    localtime_r(&s, &tm);
+    out[0] = uint8_t(tm.tm_mday);
+    out[1] = uint8_t(tm.tm_mon + 1);
+    out[2] = uint8_t(tm.tm_year);
+    out[3] = uint8_t(tm.tm_hour);
+    out[4] = uint8_t(tm.tm_min);
+}
+
+int enableRead(int32_t handle, zr::ZRPort& port, int mode) {
+    if (port.freeSpace) {
+        if (mode == 0) return 0;
+        uint8_t d[14] = {'L', uint8_t(uint16_t(port.readingDevice) >> 8),
+                         uint8_t(port.readingDevice), uint8_t(port.lastCarrierType)};
+        put32(d + 4, port.lastSerialHigh);
+        put32(d + 8, port.lastSerialLow);
+        const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.timeout2, false);
+        if (r < 0) return r;
+        if (port.answerLength < 3) return kErrShort;
+        return zr::statusResult(port.answer[2]);
+    }
+    int r;
+    if (port.bll4) {
+        if (mode == 0) return 0;
+        const uint8_t flags =
+            uint8_t((port.compatibility ? 0x10 : 0) | (port.extendedDirectory ? 0x80 : 0));
+        const uint8_t d[5] = {uint8_t(uint16_t(port.readingDevice) >> 8),
+                              uint8_t(port.readingDevice), 1, 0, flags};
+        r = zr::transaction(handle, port, 'L', d, sizeof d, port.timeout2, false);
+    } else {
+        const uint8_t on = mode == 0 ? 0 : 1;
+        const uint8_t d[2] = {on, uint8_t(onParallel(port) || mode == 2 ? 0 : on)};
+        r = zr::transaction(handle, port, 'L', d, sizeof d, port.timeout2, false);
+    }
+    return r < 0 || r == 100 ? r : 0;
+}
+
+bool directoryFresh(const zr::ZRPort& port, const zr::ZRTrack& t) {
+    return t.readTime != 0 && int32_t(zr::tickMs() - t.readTime) <= port.readTimeout;
+}
+
+int readDirOnce(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t limitMs, bool keep) {
+    if (limitMs <= 0) limitMs = kDefaultLimit;
+    clearDirectory(t, !port.freeSpace);
+    port.answerCommand = 0;
+    const int r = enableRead(handle, port, onParallel(port) ? 2 : 1);
+    if (r < 0) return r;
+    if (r == 100) {
+        parseIdentification(t, port.answer, port.answerLength);
+        return 1;
+    }
+    if (!port.bll4 && !port.freeSpace) {
+        const int rc = awaitPlainDirectory(handle, port, t, limitMs);
+        if (!keep || rc < 0) {
+            t.readTime = 0;
+            enableRead(handle, port, 0);
+        }
+        return rc;
+    }
+    if (port.answerCommand == 'F') return 1;  // a status, no directory
+    const int rc = port.freeSpace ? parseFreeSpaceDirectory(t, port.answer, port.answerLength)
+                                  : parseBll4Directory(t, port.answer, port.answerLength,
+                                                       port.extendedDirectory != 0);
+    if (rc < 0) return rc;
+    t.readTime = now();
+    if (!port.freeSpace) {
+        port.lastCarrierType = t.chipId;
+        port.lastSerialHigh = t.serialHigh;
+        port.lastSerialLow = t.serialLow;
+    }
+    return 0;
+}
+
+int readDir(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t limitMs, bool keep) {
+    if (!port.freeSpace) return readDirOnce(handle, port, t, limitMs, keep);
+    port.freeSpace = 0;
+    const int32_t bll4 = port.bll4;
+    port.bll4 = 1;
+    const int first = readDirOnce(handle, port, t, limitMs, keep);
+    port.bll4 = bll4;
+    port.freeSpace = 1;
+    if (first < 0) return first;
+    return readDirOnce(handle, port, t, limitMs, keep);
+}
+
+}  // namespace zorlink32::carrier

@@ -1,0 +1,34 @@
+// Reading and writing the track data of one layer on a carrier, in the
+// plain, BLL4 and free-space command forms.
+//
+// BLL4 track data on ISO chips travel in a split layout:
+//
+//   header (2) | fixed part, padded to a byte | 01 00 VV VV | variable part
+//                                               VV VV = variable bits
+//
+// Reading joins the variable part back behind the fixed bits.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/records.h"
+
+namespace zorlink32::track {
+
+struct ReadOptions {
+    int32_t coid = 0;       // 0: current company; else this company only
+    int32_t limitMs = 0;    // directory read limit
+    bool switchOff = true;  // ZR_ReadTrack switches the reader off
+    int entryIndex = -1;    // read exactly this directory entry (image reads)
+};
+int readTrack(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, const ReadOptions& options);
+
+struct WriteOptions {
+    int32_t layer = 0;               // 0: new layer, < 0: layer of the last read
+    const ZRTime* expiry = nullptr;  // none: the record's header
+    int32_t checkVariable = 0;       // 0: no check field
+    int32_t limitMs = 0;             // below 1: 4000 (BLL4, free-space) / 2000 (plain)
+};
+int writeTrack(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, const WriteOptions& options);
+
+}  // namespace zorlink32::track

@@ -1,0 +1,77 @@
+// The parallel-port ticket printer as a device-sim module: it owns the raw
+// "lpt" channel (device-sim --lpt PATH) and answers the printer's text
+// commands there (see lpt_printer.h).
+//
+// Controls: "lpt-busy N" (the next N status answers say busy),
+// "lpt-error N [TEXT]" (the next status answer is printer error N),
+// "lpt-value I V" (value I of "KA I"; 15 is the "KU 1" property),
+// "lpt-barcode DIGITS" (what the next "KX" reads).
+#include <string>
+
+#include "device.h"
+#include "modules/lpt_printer.h"
+
+namespace devsim {
+
+namespace {
+
+class LptPrinterModule : public Module {
+  public:
+    std::string_view name() const override { return "lpt-printer"; }
+    std::string_view channel() const override { return "lpt"; }
+
+    Bytes consumeChannel(Device&, ByteView bytes) override { return printer_.consume(bytes); }
+
+    bool control(Device&, const std::vector<std::string>& w, ControlReply& reply) override {
+        if (w.empty()) return false;
+        try {
+            if (w[0] == "lpt-busy" && w.size() == 2) {
+                printer_.setBusy(std::stoi(w[1]));
+                return true;
+            }
+            if (w[0] == "lpt-error" && w.size() >= 2) {
+                std::string text;
+                for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
+                printer_.setError(std::stoi(w[1]), text);
+                return true;
+            }
+            if (w[0] == "lpt-value" && w.size() == 3) {
+                printer_.setValue(std::stoi(w[1]), std::stoi(w[2]));
+                return true;
+            }
+            if (w[0] == "lpt-barcode" && w.size() == 2) {
+                printer_.setBarcode(w[1]);
+                return true;
+            }
+        } catch (const std::exception&) {
+            reply = ControlReply::fail("numbers expected");
+            return true;
+        }
+        return false;
+    }
+
+    void describeControl(std::vector<std::string>& help) const override {
+        help.push_back(
+            "lpt-busy N - the parallel printer answers busy to the next N status requests");
+        help.push_back("lpt-error N [TEXT] - the next status answer is printer error N");
+        help.push_back("lpt-value I V - value I of the parallel printer (\"KA I\"; 15: \"KU 1\")");
+        help.push_back("lpt-barcode DIGITS - what the parallel printer's scanner reads next");
+    }
+
+    void show(std::vector<std::string>& lines) const override {
+        for (std::string& line : printer_.show()) lines.push_back(std::move(line));
+    }
+
+    void reset() override { printer_.reset(); }
+
+  private:
+    LptPrinter printer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Module> makeLptPrinterModule() {
+    return std::make_unique<LptPrinterModule>();
+}
+
+}  // namespace devsim
