@@ -14,7 +14,9 @@
 
 namespace mirandol::server {
 
-TQuilletSOAP::TQuilletSOAP(Pump pump) : pump_(std::move(pump)) { initServerLink(); }
+TQuilletSOAP::TQuilletSOAP(Pump pump) : pump_(std::move(pump)) {
+    initServerLink();
+}
 
 TQuilletSOAP::~TQuilletSOAP() {
     reapAbandoned(true);
@@ -153,7 +155,14 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    worker->Start();
+    try {
+        worker->Start();
+    } catch (const std::exception& e) {  // no thread could be made
+        takeRecords(kind, ReplyRecords{});
+        resultCode_ = -1;
+        errorText_ = e.what();
+        return false;
+    }
     bool timedOut = false;
     while (!worker->Finished()) {
         if (pump_) pump_();

@@ -58,15 +58,15 @@ bool Fault::processes() const {
     return kind == FaultKind::Delay || kind == FaultKind::BrokenXml || kind == FaultKind::Corrupt;
 }
 
-Fault parseFaultSpec(const std::string& spec) {
+Fault parseFaultOption(const std::string& option) {
     json j;
-    auto colon = spec.find(':');
-    j["kind"] = spec.substr(0, colon);
+    auto colon = option.find(':');
+    j["kind"] = option.substr(0, colon);
     if (colon != std::string::npos) {
         size_t start = colon + 1;
-        while (start <= spec.size()) {
-            size_t comma = spec.find(',', start);
-            std::string pair = spec.substr(start, comma - start);
+        while (start <= option.size()) {
+            size_t comma = option.find(',', start);
+            std::string pair = option.substr(start, comma - start);
             auto eq = pair.find('=');
             if (eq == std::string::npos) throw std::invalid_argument("expected key=value: " + pair);
             std::string key = pair.substr(0, eq), value = pair.substr(eq + 1);
@@ -102,8 +102,8 @@ Fault parseFaultJson(const json& j) {
     }
     if (f.count < 0 || f.delayMs < 0)
         throw std::invalid_argument("count and delay must not be negative");
-    if (f.kind == FaultKind::HttpStatus && (f.status < 100 || f.status > 599))
-        throw std::invalid_argument("HTTP status must be 100..599");
+    if (f.kind == FaultKind::HttpStatus && (f.status < 200 || f.status > 599))
+        throw std::invalid_argument("HTTP status must be 200..599");
     if (f.kind == FaultKind::Refuse && f.rslt >= 0)
         throw std::invalid_argument("a refusal needs a negative rslt");
     return f;

@@ -42,7 +42,7 @@ struct Fault {
 
 // "kind[:key=value,...]" as on the command line, or a JSON object of the
 // control interface; throws std::invalid_argument with the reason.
-Fault parseFaultSpec(const std::string& spec);
+Fault parseFaultOption(const std::string& option);
 Fault parseFaultJson(const nlohmann::json& j);
 nlohmann::json toJson(const Fault& f);
 

@@ -227,7 +227,9 @@ std::string GuestCardService::produce(const SoapRequest& r) {
     }
     if (t.deposit() && (!row || row->flag != 1))
         throw Refused{kNoDeposit, "Depotkarte für diesen Tarif nicht möglich"};
-    if (!row && profile_.checkSeason)
+    // A deposit card runs to its row's season end, so it cannot start after it.
+    bool seasonOver = t.deposit() && row->tdat < day;
+    if ((!row || seasonOver) && profile_.checkSeason)
         throw Refused{kNoSeason,
                       format("Kein Tarif für den %02d.%02d.%04d", day.day, day.month, day.year)};
     if (!row) row = rows.front();
@@ -419,6 +421,15 @@ std::string GuestCardService::produceReply(const Ticket& t) const {
     w.value("rslt", t.srnr);
     writeTicket(w, t);
     return w.finish();
+}
+
+bool GuestCardService::forceStatus(int srnr, int stat) {
+    std::lock_guard lock(mutex_);
+    Ticket* t = store_.find(srnr);
+    if (!t) return false;
+    recordStatus(*t, stat);
+    store_.save();
+    return true;
 }
 
 void GuestCardService::loadPresets() {

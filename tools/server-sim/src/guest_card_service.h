@@ -48,6 +48,10 @@ class GuestCardService {
     // Tickets of the profile's [TICKETS] table, added on start and reset.
     void loadPresets();
 
+    // Changes a ticket's status as the server's own staff would (no
+    // transition rules); false when the ticket is unknown.
+    bool forceStatus(int srnr, int stat);
+
     const Profile& profile() const { return profile_; }
     std::mutex& mutex() { return mutex_; }
 

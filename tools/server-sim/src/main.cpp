@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     FaultBook faults;
     try {
         if (!options.stateFile.empty()) store.attachStateFile(options.stateFile);
-        for (const auto& spec : options.faults) faults.add(parseFaultSpec(spec));
+        for (const auto& option : options.faults) faults.add(parseFaultOption(option));
     } catch (const std::exception& e) {
         std::cerr << "server-sim: " << e.what() << "\n";
         return 1;

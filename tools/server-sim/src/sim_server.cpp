@@ -103,6 +103,14 @@ void SimServer::mount(httplib::Server& server, const std::string& scheme) {
         for (const auto& [srnr, t] : store_.tickets()) out.push_back(toJson(t));
         sendJson(res, out);
     });
+    server.Post(R"(/control/tickets/(\d+))", [this](const auto& req, auto& res) {
+        json body = json::parse(req.body, nullptr, false);
+        if (!body.is_object() || !body.contains("stat") || !body["stat"].is_number_integer())
+            return sendJson(res, {{"error", "expected {\"stat\": N}"}}, 400);
+        if (!service_.forceStatus(std::stoi(req.matches[1].str()), body["stat"].get<int>()))
+            return sendJson(res, {{"error", "no such ticket"}}, 404);
+        sendJson(res, {{"ok", true}});
+    });
     server.Get(R"(/control/tickets/(\d+))", [this](const auto& req, auto& res) {
         std::lock_guard lock(service_.mutex());
         const Ticket* t = store_.find(std::stoi(req.matches[1].str()));
@@ -128,7 +136,7 @@ void SimServer::mount(httplib::Server& server, const std::string& scheme) {
     server.Post("/control/faults", [this](const auto& req, auto& res) {
         try {
             json j = json::parse(req.body);
-            faults_.add(j.is_string() ? parseFaultSpec(j.get<std::string>()) : parseFaultJson(j));
+            faults_.add(j.is_string() ? parseFaultOption(j.get<std::string>()) : parseFaultJson(j));
             sendJson(res, faults_.list());
         } catch (const std::exception& e) {
             sendJson(res, {{"error", e.what()}}, 400);

@@ -180,6 +180,11 @@ TEST_F(ServerSimLoopback, ProduceThenConfirmAndLookUp) {
     EXPECT_EQ(byCode.value("qlTicketInfoResult/nacn"), "O&apos;Hara");
     Reply byCarrier = post(client, envelope("qlTicketInfo", "8352", {}, " imaq=\"6-04A2B9C1\""));
     EXPECT_EQ(byCarrier.value("qlTicketInfoResult/srnr"), "4600018");
+    sim.setTicketStatus(4599120, 4);  // blocked at the server
+    EXPECT_EQ(post(client, envelope("qlTicketInfo", "8352", {}, " srnr=\"4599120\""))
+                  .value("qlTicketInfoResult/stat"),
+              "4");
+    EXPECT_THROW(sim.setTicketStatus(4711, 4), std::runtime_error);
     Reply unknown = post(client, envelope("qlTicketInfo", "8352", {}, " srnr=\"4711\""));
     EXPECT_EQ(unknown.value("rslt"), "-30");
 }
@@ -195,6 +200,7 @@ TEST_F(ServerSimLoopback, ProduceRefusesWhatTheTariffDoesNotOffer) {
         {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "62.50"}, {"fdat", "2015-12-24T00:00:00"}}, "-21"},
         {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "12.50"}, {"fdat", day}}, "-22"},
         {{{"tznr", "1"}, {"tpnr", "1"}, {"prei", "62.50"}, {"fdat", day}, {"depf", "301"}}, "-23"},
+        {{{"tznr", "5"}, {"tpnr", "1"}, {"prei", "689.00"}, {"fdat", day}, {"depf", "105"}}, "-21"},
         {{{"tznr", "1"}, {"tpnr", "1"}, {"fdat", day}}, "-99"},
     };
     for (const auto& c : cases) {

@@ -105,6 +105,11 @@ json ServerSim::tickets() {
 json ServerSim::ticket(int srnr) {
     return json::parse(control("GET", "/control/tickets/" + std::to_string(srnr)));
 }
+void ServerSim::setTicketStatus(int srnr, int stat) {
+    if (control("POST", "/control/tickets/" + std::to_string(srnr), json{{"stat", stat}}.dump()) ==
+        "null")
+        throw std::runtime_error("server-sim has no ticket " + std::to_string(srnr));
+}
 json ServerSim::whitelist() {
     return json::parse(control("GET", "/control/whitelist"));
 }
@@ -120,8 +125,8 @@ void ServerSim::clearRequests() {
 void ServerSim::addFault(const json& fault) {
     control("POST", "/control/faults", fault.dump());
 }
-void ServerSim::addFault(const std::string& spec) {
-    addFault(json(spec));
+void ServerSim::addFault(const std::string& option) {
+    addFault(json(option));
 }
 void ServerSim::replyOnce(const std::string& op, const std::string& body) {
     addFault(json{{"kind", "raw"}, {"op", op}, {"count", 1}, {"body", body}});

@@ -23,7 +23,7 @@ namespace serversim {
 struct ServerSimOptions {
     std::filesystem::path profile;    // empty: the sample profile data/server-sim/profile.txt
     std::filesystem::path stateFile;  // empty: state in memory only
-    std::vector<std::string> faults;  // "--fault" specs, e.g. "delay:ms=500,op=produce"
+    std::vector<std::string> faults;  // "--fault" options, e.g. "delay:ms=500,op=produce"
     bool lenient = false;             // no season and price checks on produce
     bool http = true, https = true;
     std::filesystem::path updateDir;  // update service files; empty: the sample folder
@@ -53,13 +53,14 @@ class ServerSim {
     // The control interface (see tools/server-sim/README.md); each call
     // throws std::runtime_error on a failed exchange.
     nlohmann::json tickets();
-    nlohmann::json ticket(int srnr);  // null when unknown
+    nlohmann::json ticket(int srnr);           // null when unknown
+    void setTicketStatus(int srnr, int stat);  // as the server's staff would
     nlohmann::json whitelist();
     nlohmann::json requests();      // received requests, oldest first
     std::string lastRequestBody();  // raw bytes of the last request
     void clearRequests();
     void addFault(const nlohmann::json& fault);
-    void addFault(const std::string& spec);  // command-line form
+    void addFault(const std::string& option);  // command-line form
     // The next request of operation `op` (startup, produce, ...) gets
     // `body` (UTF-8; sent as windows-1252) as its reply, status 200.
     void replyOnce(const std::string& op, const std::string& body);
