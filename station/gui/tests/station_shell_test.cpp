@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 
-#include "binding/library_binding.h"
 #include "common/registry.h"
 #include "serversim/server_sim.h"
 #include "settings/norva_crypt.h"
@@ -75,19 +74,6 @@ struct Folder {
     }
 };
 
-// The device library still being completed may lack required names; the
-// binding then refuses it and the station cannot start.
-QString missingDeviceFunction(const fs::path& folder) {
-    LibraryBinding binding;
-    if (binding.Bind(folder) == LibraryBinding::Outcome::RequiredFunctionMissing)
-        return QString::fromStdString(binding.missingName());
-    return {};
-}
-
-#define SKIP_WITHOUT_COMPLETE_DEVICE_LIBRARY(folder)                               \
-    if (const QString missing = missingDeviceFunction(folder); !missing.isEmpty()) \
-        QSKIP(qPrintable("the device library does not export " + missing + " yet"));
-
 }  // namespace
 
 class StationShellTest : public QObject {
@@ -120,7 +106,6 @@ class StationShellTest : public QObject {
     // "<unbekannt>"; closing asks first.
     void startWithoutMemberOpensSettingsAndClosingAsks() {
         Folder folder("GerType=7\r\nQLID=0\r\n");
-        SKIP_WITHOUT_COMPLETE_DEVICE_LIBRARY(folder.dir.path());
         auto shell = std::make_unique<StationShell>(folder.env());
         QCOMPARE(shell->mainWin().findChild<QLabel*>("sbPanel0")->text(),
                  QString("Gerätetyp: <unbekannt>"));
@@ -164,7 +149,6 @@ class StationShellTest : public QObject {
         options.https = false;
         serversim::ServerSim sim(options);
         Folder folder("GerType=7\r\nQLID=0\r\n");
-        SKIP_WITHOUT_COMPLETE_DEVICE_LIBRARY(folder.dir.path());
         StationShell shell(folder.env());
         ModalAnswer settings(isSettingsDialog, [&](QWidget* w) {
             w->findChild<QLineEdit*>("eSOAPURL")->setText("127.0.0.1");

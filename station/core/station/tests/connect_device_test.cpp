@@ -31,19 +31,10 @@ class ConnectReader : public ::testing::TestWithParam<ReaderCase> {
 
     void SetUp() override {
         fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"), dir / "libZorlink32.so");
-        LibraryBinding probe;
-        if (probe.Bind(dir.path()) == LibraryBinding::Outcome::RequiredFunctionMissing)
-            GTEST_SKIP() << "the device library does not export " << probe.missingName() << " yet";
-
         devicesim::DeviceSimOptions options;
         options.tcp = false;
         options.mode = GetParam().mode;
         sim = std::make_unique<devicesim::DeviceSim>(options);
-        bool readerModule = false;
-        for (const std::string& line : sim->command("help"))
-            if (line.rfind("keys", 0) == 0) readerModule = true;
-        if (!readerModule)
-            GTEST_SKIP() << "device-sim does not simulate the reader's hardware commands yet";
         // COM1 is the simulator, COM2 a port that cannot be opened.
         std::ofstream(dir / "ports.conf")
             << "COM1 = " << sim->ptyPath() << "\nCOM2 = " << (dir / "none").string() << "\n";
