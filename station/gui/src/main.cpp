@@ -54,7 +54,8 @@ void snapshotWhenReady(mirandol::StationShell& shell, const QString& file) {
         std::printf("%s | %s\n", qPrintable(shell.mainWin().findChild<QLabel*>("sbPanel0")->text()),
                     qPrintable(status));
         std::printf("logged in: %s, issue button: %s\n", shell.station().loggedIn() ? "yes" : "no",
-                    shell.mainWin().findChild<QPushButton*>("bFreigabe")->isEnabled() ? "enabled" : "disabled");
+                    shell.mainWin().findChild<QPushButton*>("bFreigabe")->isEnabled() ? "enabled"
+                                                                                      : "disabled");
         std::printf("device version: %s\n", shell.station().deviceVersion().c_str());
         std::printf("screenshot: %s%s\n", qPrintable(file), saved ? "" : " (could not be saved)");
         std::fflush(stdout);
@@ -68,7 +69,8 @@ void snapshotWhenReady(mirandol::StationShell& shell, const QString& file) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--encrypt") == 0) return encrypt(argv[2]);
     QString snapshot;
-    if (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) snapshot = QString::fromLocal8Bit(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0)
+        snapshot = QString::fromLocal8Bit(argv[2]);
 
     QApplication app(argc, argv);
 
@@ -81,8 +83,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Norvale Mirandol");
 
     const common::Registry registry;
-    auto shell = std::make_unique<mirandol::StationShell>(mirandol::MachineStationEnvironment(
-        mirandol::CurrentStationFolder(), registry, mirandol::SystemDefaultPrinter().toStdString()));
+    auto shell = std::make_unique<mirandol::StationShell>(
+        mirandol::MachineStationEnvironment(mirandol::CurrentStationFolder(), registry,
+                                            mirandol::SystemDefaultPrinter().toStdString()));
 
     splash->hide();
     splash.reset();

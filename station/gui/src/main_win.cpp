@@ -191,12 +191,12 @@ void TMainWin::showProfileButtons(bool preProduction, bool readEnabled) {
 }
 
 void TMainWin::setCardFeedList(const QStringList& texts, const QList<int>& codes, int selected,
-                               bool autoSlotChecked, bool autoSlotEnabled) {
+                               std::optional<bool> autoSlotChecked, bool autoSlotEnabled) {
     const QSignalBlocker block(cbGetCard_);
     cbGetCard_->clear();
     for (qsizetype i = 0; i < texts.size(); ++i) cbGetCard_->addItem(texts[i], codes.value(i));
     cbGetCard_->setCurrentIndex(selected);
-    chbAutoSlotChange_->setChecked(autoSlotChecked);
+    if (autoSlotChecked) chbAutoSlotChange_->setChecked(*autoSlotChecked);
     chbAutoSlotChange_->setEnabled(autoSlotEnabled);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,7 +37,7 @@ class TMainWin : public QMainWindow {
     // The pre-production card-feed list: texts with their card-feed codes.
     // Filling it does not count as the operator's choice.
     void setCardFeedList(const QStringList& texts, const QList<int>& codes, int selected,
-                         bool autoSlotChecked, bool autoSlotEnabled);
+                         std::optional<bool> autoSlotChecked, bool autoSlotEnabled);
 
     // The status panel of the issue page: its own text and two lines.
     void setStatusPanelText(const QString& text);

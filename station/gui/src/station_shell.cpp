@@ -158,7 +158,7 @@ void StationShell::ShowProfileButtons(bool preProduction, bool readEnabled) {
 }
 
 void StationShell::ShowCardFeedList(const std::vector<CardFeedEntry>& entries, int selected,
-                                    bool autoSlotChecked, bool autoSlotEnabled) {
+                                    std::optional<bool> autoSlotChecked, bool autoSlotEnabled) {
     QStringList texts;
     QList<int> codes;
     for (const CardFeedEntry& e : entries) {

@@ -54,7 +54,7 @@ class StationShell : public QObject, public StationView {
     void ShowPage(int page) override;
     void ShowProfileButtons(bool preProduction, bool readEnabled) override;
     void ShowCardFeedList(const std::vector<CardFeedEntry>& entries, int selected,
-                          bool autoSlotChecked, bool autoSlotEnabled) override;
+                          std::optional<bool> autoSlotChecked, bool autoSlotEnabled) override;
     void ErrorBox(const std::string& text) override;
     void WarningBox(const std::string& text) override;
     std::optional<SettingsDialogValues> RunSettingsDialog(

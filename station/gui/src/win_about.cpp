@@ -58,6 +58,8 @@ TWinAbout::TWinAbout(QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint());
 }
 
-void TWinAbout::setDeviceVersion(const QString& text) { eVersion_->setText(text); }
+void TWinAbout::setDeviceVersion(const QString& text) {
+    eVersion_->setText(text);
+}
 
 }  // namespace mirandol

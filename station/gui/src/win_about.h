@@ -9,11 +9,11 @@ namespace mirandol {
 // Information window: maker, program version and the device's version text.
 class TWinAbout : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TWinAbout(QWidget* parent = nullptr);
     void setDeviceVersion(const QString& text);
 
-private:
+  private:
     QLineEdit* eVersion_;
 };
 

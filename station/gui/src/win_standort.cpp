@@ -32,8 +32,12 @@ void digitsOnly(QLineEdit* edit) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 }  // namespace
 
@@ -234,7 +238,8 @@ void TWinStandort::cbAuthClick() {
     for (QLineEdit* e : {eAuthUser_, eAuthPass_}) {
         e->setEnabled(on);
         QPalette p = e->palette();
-        p.setColor(QPalette::Base, on ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+        p.setColor(QPalette::Base,
+                   on ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
         e->setPalette(p);
     }
 }

@@ -17,25 +17,25 @@ namespace mirandol {
 // update server and start-up filter.
 class TWinStandort : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TWinStandort(QWidget* parent = nullptr);
 
     // Fills the fields; `printers` is the system's printer list.
     void setValues(const SettingsDialogValues& values, const QStringList& printers);
     SettingsDialogValues values() const;
 
-signals:
+  signals:
     // "Testausdruck A4" was pressed.
     void testPrintRequested();
 
-public slots:
+  public slots:
     void cbDeviceTypChange();
     void cbAuthClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     QWidget* buildServerGroup();
     QWidget* buildProductionGroup();
     QWidget* buildUpdateGroup();

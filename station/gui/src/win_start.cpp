@@ -37,6 +37,8 @@ TWinStart::TWinStart(QWidget* parent) : QWidget(parent) {
     resize(360, 160);
 }
 
-void TWinStart::paintEvent(QPaintEvent*) { PaintFramedPanel(*this); }
+void TWinStart::paintEvent(QPaintEvent*) {
+    PaintFramedPanel(*this);
+}
 
 }  // namespace mirandol

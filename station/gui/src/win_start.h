@@ -7,10 +7,10 @@ namespace mirandol {
 // Splash window shown while the station loads.
 class TWinStart : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TWinStart(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

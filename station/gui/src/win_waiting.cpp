@@ -32,7 +32,9 @@ TWinWaiting::TWinWaiting(QWidget* parent) : QDialog(parent) {
     resize(420, 140);
 }
 
-void TWinWaiting::setMessage(const QString& text) { labKarteBitte_->setText(text); }
+void TWinWaiting::setMessage(const QString& text) {
+    labKarteBitte_->setText(text);
+}
 
 void TWinWaiting::setPhase(int kind, int steps, const QString& text) {
     defaultMessage_ = text;
@@ -56,6 +58,8 @@ void TWinWaiting::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-void TWinWaiting::paintEvent(QPaintEvent*) { PaintFramedPanel(*this); }
+void TWinWaiting::paintEvent(QPaintEvent*) {
+    PaintFramedPanel(*this);
+}
 
 }  // namespace mirandol

@@ -12,7 +12,7 @@ namespace mirandol {
 // line and "abbrechen". Closing it enables the main window again.
 class TWinWaiting : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kDefaultMessage = "Karte bitte zum Lesegerät halten";
 
     explicit TWinWaiting(QWidget* parent = nullptr);
@@ -25,15 +25,15 @@ public:
     bool aborted() const { return aborted_; }
     const QString& defaultMessage() const { return defaultMessage_; }
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QLabel* labKarteBitte_;
     QPushButton* btnAbort_;
     QProgressBar* pgStatus_;

@@ -43,11 +43,12 @@ void Station::RefreshProfileView(bool /*fillLists*/) {
         const auto feeds = CardFeedList(type, hopperCount_);
         if (!feeds.empty()) {
             int selected = 0;
-            bool autoSlot = settings_.AutoSlotChange;
+            std::optional<bool> autoSlot;
             if (type == gtInkoraMax) {
                 const bool selectable =
                     settings_.GetCard >= 0 && settings_.GetCard < static_cast<int>(feeds.size());
                 selected = selectable ? settings_.GetCard : 2;
+                autoSlot = settings_.AutoSlotChange;
             }
             view_.ShowCardFeedList(feeds, selected, autoSlot,
                                    type == gtInkoraMax && hopperCount_ > 1);

@@ -37,11 +37,11 @@ struct RecordingView : StationView {
         preProductionButton = pre;
         readEnabled = read;
     }
-    void ShowCardFeedList(const std::vector<CardFeedEntry>& e, int selected, bool checked,
-                          bool enabled) override {
+    void ShowCardFeedList(const std::vector<CardFeedEntry>& e, int selected,
+                          std::optional<bool> checked, bool enabled) override {
         cardFeeds = e;
         cardFeedSelected = selected;
-        autoSlotChecked = checked;
+        if (checked) autoSlotChecked = *checked;
         autoSlotEnabled = enabled;
     }
     void ErrorBox(const std::string& text) override { errors.push_back(text); }

@@ -30,13 +30,14 @@ class StationView {
     // "Vorproduktion" visible, "Karte lesen" enabled.
     virtual void ShowProfileButtons(bool preProduction, bool readEnabled) = 0;
     // The pre-production card-feed list: entries with their card-feed codes,
-    // the selected position, and the automatic hopper change box.
+    // the selected position, and the automatic hopper change box (its check
+    // state stays as it is when none is given).
     struct CardFeedEntry {
         std::string text;
         int code;
     };
     virtual void ShowCardFeedList(const std::vector<CardFeedEntry>& entries, int selected,
-                                  bool autoSlotChecked, bool autoSlotEnabled) = 0;
+                                  std::optional<bool> autoSlotChecked, bool autoSlotEnabled) = 0;
 
     virtual void ErrorBox(const std::string& text) = 0;
     virtual void WarningBox(const std::string& text) = 0;
