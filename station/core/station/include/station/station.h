@@ -1,0 +1,130 @@
+// The station's logic from program start to shutdown: settings, the bound
+// libraries, the built-in mask table, the sales store, the card device
+// connection, the login at first activation, day change and closing. The
+// main window owns one Station and forwards its events here; everything runs
+// on the window thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "binding/library_binding.h"
+#include "mirandol/server/quillet_soap.h"
+#include "settings/norva_crypt.h"
+#include "settings/station_secrets.h"
+#include "settings/station_settings.h"
+#include "station/station_view.h"
+#include "store/sales_store.h"
+
+namespace mirandol {
+
+// Start-up errors that FormShow reports.
+enum StartupError : unsigned {
+    seDatabase = 1u << 0,
+    seWinSock = 1u << 1,
+    seDeviceLibrary = 1u << 2,
+};
+
+// The pre-production card-feed list of a device type, with `hoppers` the
+// number of hoppers of an Inkora Max.
+std::vector<StationView::CardFeedEntry> CardFeedList(int deviceType, int hoppers);
+
+struct StationEnvironment {
+    std::filesystem::path folder;            // the station's folder
+    SettingsEnvironment settings;            // default printer, clock
+    StationSecrets secrets;                  // cipher key text, reader keys
+    server::TlsOptions tls;                  // server certificate checking
+    std::span<const uint8_t> builtinMasks;   // the built-in mask table; empty: none
+    std::function<store::DateTime()> today;  // local date for day change
+};
+
+class Station {
+  public:
+    Station(StationView& view, StationEnvironment env);
+    ~Station();
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // Start-up, in the order of the main window's creation.
+    void FormCreate();
+    // Reports start-up errors; false when the program must end now.
+    bool FormShow();
+    // The main window's first activation: login and first lists.
+    void FirstActivation();
+    // Menu "&Einstellungen", the start timer and connection errors.
+    void ApplySettings();
+    // The day checker's tick.
+    void DayChange();
+    // Shutdown after the closing question was answered with yes.
+    void FormDestroy();
+
+    void ReadSettings();
+    bool WriteSettings();
+    std::string EncryptSetting(const std::string& plain) const { return crypt_.Encrypt(plain); }
+    std::string DecryptSetting(const std::string& hex) const { return crypt_.Decrypt(hex); }
+
+    void BindLibraries();
+    void ReleaseLibraries();
+    void LoadCarrierMasks();
+    bool ConnectDevice();
+    void DisconnectDevice();
+    int32_t ReadHardwareId();
+    std::string ReadDeviceVersion();
+    void RefreshProfileView(bool fillLists);
+    void ResendUnconfirmed();
+
+    // State shared with the windows and the card workflows.
+    StationSettings& settings() { return settings_; }
+    const StationSettings& settings() const { return settings_; }
+    const std::filesystem::path& folder() const { return env_.folder; }
+    std::filesystem::path settingsFile() const { return env_.folder / kSettingsFileName; }
+    int32_t deviceHandle() const { return deviceHandle_; }
+    int32_t lastResult() const { return lastResult_; }
+    bool deviceInitialised() const { return deviceInitialised_; }
+    const std::string& deviceVersion() const { return deviceVersion_; }
+    int32_t hopperCount() const { return hopperCount_; }
+    unsigned startupErrors() const { return startupErrors_; }
+    bool loggedIn() const { return loggedIn_; }
+    const LibraryBinding& binding() const { return binding_; }
+    store::SalesStore& store() { return store_; }
+    server::TQuilletSOAP* soap() { return soap_.get(); }
+
+  private:
+    template <typename Fn, typename Entry>
+    Fn fn(Entry entry) const {
+        return binding_.call<Fn>(entry);
+    }
+
+    int32_t openDeviceHandle(int type, int port);
+    bool finishConnect(int type);
+    bool Login();
+    void ConfigureSoap();
+    void OpenSettingsUnlessTimerRuns();
+
+    StationView& view_;
+    StationEnvironment env_;
+    TNorvaCrypt crypt_;
+    StationSettings settings_;
+    LibraryBinding binding_;
+    store::SalesStore store_;
+    std::unique_ptr<server::TQuilletSOAP> soap_;
+    std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
+
+    int32_t deviceHandle_ = -1;
+    int32_t lastResult_ = 0;
+    bool deviceInitialised_ = false;
+    std::string deviceVersion_;
+    int32_t hopperCount_ = 0;
+    unsigned startupErrors_ = 0;
+    bool firstActivationPending_ = true;
+    bool loggedIn_ = false;
+    store::DateTime rememberedDay_{};
+};
+
+}  // namespace mirandol

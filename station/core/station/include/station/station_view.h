@@ -1,0 +1,59 @@
+// What the station's logic asks of its windows. The main window implements
+// it; everything behind it runs on the window thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/settings_dialog_values.h"
+
+namespace mirandol {
+
+class StationView {
+  public:
+    virtual ~StationView() = default;
+
+    // Status bar panel 0 ("Gerätetyp: ...") and panel 1 (the full text).
+    virtual void ShowDeviceType(const std::string& name) = 0;
+    virtual void ShowStatusPanel(const std::string& text) = 0;
+    // The information window's device version line.
+    virtual void ShowDeviceVersion(const std::string& text) = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void SetIssueEnabled(bool enabled) = 0;
+
+    // The Windows printer for tickets: `name` when the system has it, else
+    // the system's default; errors of the printer system are ignored.
+    virtual void SelectTicketPrinter(const std::string& name) = 0;
+    // Page and button sheet: 0 issue page, 1 pre-production page.
+    virtual void ShowPage(int page) = 0;
+    // "Vorproduktion" visible, "Karte lesen" enabled.
+    virtual void ShowProfileButtons(bool preProduction, bool readEnabled) = 0;
+    // The pre-production card-feed list: entries with their card-feed codes,
+    // the selected position, and the automatic hopper change box (its check
+    // state stays as it is when none is given).
+    struct CardFeedEntry {
+        std::string text;
+        int code;
+    };
+    virtual void ShowCardFeedList(const std::vector<CardFeedEntry>& entries, int selected,
+                                  std::optional<bool> autoSlotChecked, bool autoSlotEnabled) = 0;
+
+    virtual void ErrorBox(const std::string& text) = 0;
+    virtual void WarningBox(const std::string& text) = 0;
+
+    // The settings dialog, modal; none when the operator cancels.
+    virtual std::optional<SettingsDialogValues> RunSettingsDialog(
+        const SettingsDialogValues& values) = 0;
+
+    // The one-shot timer that opens the settings dialog 500 ms later.
+    virtual void StartStartTimer() = 0;
+    virtual void StopStartTimer() = 0;
+    virtual bool StartTimerRunning() const = 0;
+    virtual void StartDayChecker() = 0;
+
+    // Keeps the window thread's events flowing while the logic waits.
+    virtual void ProcessEvents() = 0;
+};
+
+}  // namespace mirandol

@@ -1,0 +1,116 @@
+// Login to the guest-card server at first activation, after the settings
+// dialog and on a new day, and the re-sending of unconfirmed productions.
+#include <cstdio>
+
+#include "settings/settings_dialog_values.h"
+#include "station/station.h"
+
+namespace mirandol {
+
+namespace {
+std::string loginErrorText(int32_t code, const std::string& text) {
+    char head[64];
+    std::snprintf(head, sizeof head, "Fehler %d beim Login! ", code);
+    return head + text;
+}
+}  // namespace
+
+void Station::ConfigureSoap() {
+    if (!soap_) {
+        soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); });
+        soap_->SetTlsOptions(env_.tls);
+    }
+    soap_->Configure(settings_.SoapUrl, static_cast<uint16_t>(settings_.SoapPort),
+                     DecryptSetting(settings_.PincEncrypted), settings_.Qlid, settings_.SoapSsl);
+}
+
+// Startup with the current settings; shows the error box on failure.
+bool Station::Login() {
+    loggedIn_ = false;
+    const bool transported = soap_->Startup();
+    if (transported && soap_->ResultCode() == 0) {
+        loggedIn_ = true;
+        return true;
+    }
+    view_.ErrorBox(loginErrorText(soap_->ResultCode(), soap_->ErrorText()));
+    return false;
+}
+
+void Station::OpenSettingsUnlessTimerRuns() {
+    if (!view_.StartTimerRunning()) ApplySettings();
+}
+
+void Station::FirstActivation() {
+    if (!firstActivationPending_) return;
+    firstActivationPending_ = false;
+    loggedIn_ = false;
+    view_.ShowDeviceVersion(deviceVersion_);
+    view_.StartDayChecker();
+
+    ConfigureSoap();
+    soap_->SetLogFolder(env_.folder.string());
+    soap_->SetDebug(settings_.SoapDebug);
+
+    if (settings_.Qlid != 0 && !DecryptSetting(settings_.PincEncrypted).empty()) {
+        const bool transported = soap_->Startup();
+        if (transported && soap_->ResultCode() == 0) {
+            loggedIn_ = true;
+            RefreshProfileView(true);
+            ResendUnconfirmed();
+        } else {
+            view_.ErrorBox(loginErrorText(soap_->ResultCode(), soap_->ErrorText()));
+            if (!transported) OpenSettingsUnlessTimerRuns();
+        }
+    } else {
+        OpenSettingsUnlessTimerRuns();
+    }
+    view_.SetIssueEnabled(loggedIn_);
+}
+
+void Station::ApplySettings() {
+    const auto values = view_.RunSettingsDialog(DialogValuesFrom(settings_, crypt_));
+    if (!values) return;
+    if (TakeOverDialogValues(*values, settings_, crypt_)) deviceInitialised_ = false;
+    WriteSettings();
+
+    const bool timerWasRunning = view_.StartTimerRunning();
+    view_.SelectTicketPrinter(settings_.Standarddrucker);
+    DisconnectDevice();
+    ConnectDevice();
+    view_.StopStartTimer();
+    DisconnectDevice();
+
+    loggedIn_ = false;
+    ConfigureSoap();
+    if (settings_.Qlid != 0 && !DecryptSetting(settings_.PincEncrypted).empty() && Login())
+        ResendUnconfirmed();
+    view_.SetIssueEnabled(loggedIn_);
+    RefreshProfileView(true);
+    if (timerWasRunning) view_.StartStartTimer();
+}
+
+void Station::DayChange() {
+    const store::DateTime now = env_.today();
+    const store::DateTime today{now.year, now.month, now.day, 0, 0, 0};
+    if (today == rememberedDay_) return;
+    rememberedDay_ = today;
+    if (settings_.Qlid == 0 || DecryptSetting(settings_.PincEncrypted).empty()) return;
+    if (!soap_) ConfigureSoap();
+    loggedIn_ = false;
+    if (soap_->Startup() && soap_->ResultCode() == 0) {
+        loggedIn_ = true;
+        RefreshProfileView(true);
+        ResendUnconfirmed();
+    }
+}
+
+void Station::ResendUnconfirmed() {
+    if (!soap_ || !store_.IsOpen()) return;
+    for (const store::UnconfirmedSale& sale : store_.UnconfirmedSales(settings_.Qlid)) {
+        if (soap_->SetStatus(std::to_string(sale.srnr), store::tsProduced, sale.chid, sale.kcnr) &&
+            soap_->ResultCode() == 0)
+            store_.SetSaleStatus(sale.id, store::tsProduced);
+    }
+}
+
+}  // namespace mirandol

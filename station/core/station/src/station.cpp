@@ -1,0 +1,108 @@
+#include "station/station.h"
+
+#include <system_error>
+
+#include "station/entry_types.h"
+
+namespace mirandol {
+
+Station::Station(StationView& view, StationEnvironment env) : view_(view), env_(std::move(env)) {
+    crypt_.GenerateKey = false;
+    crypt_.CryptKey = env_.secrets.cryptKey;
+    if (!env_.today) env_.today = store::LocalNow;
+}
+
+Station::~Station() = default;
+
+void Station::FormCreate() {
+    const store::DateTime now = env_.today();
+    rememberedDay_ = {now.year, now.month, now.day, 0, 0, 0};
+    view_.ShowPage(0);
+    deviceHandle_ = -1;
+    deviceInitialised_ = false;
+    settings_.ApplId = settings_.CompId = 0;
+    startupErrors_ = 0;
+    firstActivationPending_ = true;
+
+    // The file always holds every key afterwards.
+    ReadSettings();
+    WriteSettings();
+
+    std::error_code ignored;
+    std::filesystem::create_directories(env_.folder / "Update", ignored);
+    std::filesystem::create_directories(env_.folder / "OldVersions", ignored);
+
+    view_.SelectTicketPrinter(settings_.Standarddrucker);
+    BindLibraries();
+    LoadCarrierMasks();
+    if (!store_.OpenSalesStore(env_.folder)) startupErrors_ |= seDatabase;
+    if (!(startupErrors_ & seDeviceLibrary)) {
+        ConnectDevice();
+        DisconnectDevice();
+    }
+    // Sockets need no start-up here: seWinSock never arises.
+}
+
+bool Station::FormShow() {
+    if (startupErrors_ == 0) return true;
+    const bool timerWasRunning = view_.StartTimerRunning();
+    view_.StopStartTimer();
+    if (startupErrors_ & seDatabase) {
+        view_.ErrorBox("Kann Datenbank nicht öffnen ! - Programm wird beendet !");
+        return false;
+    }
+    if (startupErrors_ & seWinSock) {
+        view_.WarningBox(
+            "Achtung: Programm benötigt mindestens WinSock V1.1 fürs Internetclearing !");
+        if (timerWasRunning) view_.StartStartTimer();
+    }
+    if (startupErrors_ & seDeviceLibrary) {
+        view_.ErrorBox(kMissingDeviceLibraryText);
+        return false;
+    }
+    return true;
+}
+
+void Station::FormDestroy() {
+    store_.Close();
+    if (binding_.deviceLibraryBound()) DisconnectDevice();
+    ReleaseLibraries();
+    soap_.reset();
+}
+
+void Station::ReadSettings() {
+    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings);
+}
+
+bool Station::WriteSettings() {
+    return mirandol::WriteSettings(settingsFile(), settings_, crypt_);
+}
+
+void Station::BindLibraries() {
+    switch (binding_.Bind(env_.folder)) {
+        case LibraryBinding::Outcome::Bound:
+            break;
+        case LibraryBinding::Outcome::DeviceLibraryMissing:
+            startupErrors_ |= seDeviceLibrary;
+            break;
+        case LibraryBinding::Outcome::RequiredFunctionMissing:
+            // The libraries are unloaded again; carry on as if the device
+            // library were missing, so nothing calls into it.
+            view_.ErrorBox(kMissingFunctionText);
+            startupErrors_ |= seDeviceLibrary;
+            break;
+    }
+}
+
+void Station::ReleaseLibraries() {
+    binding_.Release();
+}
+
+void Station::LoadCarrierMasks() {
+    if (env_.builtinMasks.empty() || !binding_.has(Zr::ZR_SetTDFImage)) return;
+    maskBuffer_.assign(env_.builtinMasks.begin(), env_.builtinMasks.end());
+    auto setImage = fn<entry::ZR_SetTDFImage>(Zr::ZR_SetTDFImage);
+    for (int32_t apid : {1, 10, 19}) setImage(maskBuffer_.data(), apid, 1, 8000);
+}
+
+}  // namespace mirandol

@@ -1,0 +1,66 @@
+// A view that records what the station shows and answers its dialogs from
+// a script, so the logic runs without windows.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "station/station_view.h"
+
+namespace mirandol {
+
+struct RecordingView : StationView {
+    std::string deviceType, statusPanel, deviceVersion, caption;
+    bool issueEnabled = false;
+    std::vector<std::string> errors, warnings;
+    int settingsDialogs = 0;
+    std::deque<std::optional<SettingsDialogValues>> dialogAnswers;  // empty: cancel
+    bool startTimer = false;
+    int startTimerStarts = 0;
+    bool dayChecker = false;
+    std::string ticketPrinter;
+    int page = -1;
+    bool preProductionButton = false, readEnabled = false;
+    std::vector<CardFeedEntry> cardFeeds;
+    int cardFeedSelected = -1;
+    bool autoSlotChecked = false, autoSlotEnabled = false;
+
+    void ShowDeviceType(const std::string& name) override { deviceType = name; }
+    void ShowStatusPanel(const std::string& text) override { statusPanel = text; }
+    void ShowDeviceVersion(const std::string& text) override { deviceVersion = text; }
+    void SetCaption(const std::string& text) override { caption = text; }
+    void SetIssueEnabled(bool enabled) override { issueEnabled = enabled; }
+    void SelectTicketPrinter(const std::string& name) override { ticketPrinter = name; }
+    void ShowPage(int p) override { page = p; }
+    void ShowProfileButtons(bool pre, bool read) override {
+        preProductionButton = pre;
+        readEnabled = read;
+    }
+    void ShowCardFeedList(const std::vector<CardFeedEntry>& e, int selected,
+                          std::optional<bool> checked, bool enabled) override {
+        cardFeeds = e;
+        cardFeedSelected = selected;
+        if (checked) autoSlotChecked = *checked;
+        autoSlotEnabled = enabled;
+    }
+    void ErrorBox(const std::string& text) override { errors.push_back(text); }
+    void WarningBox(const std::string& text) override { warnings.push_back(text); }
+    std::optional<SettingsDialogValues> RunSettingsDialog(const SettingsDialogValues&) override {
+        ++settingsDialogs;
+        if (dialogAnswers.empty()) return std::nullopt;
+        auto answer = dialogAnswers.front();
+        dialogAnswers.pop_front();
+        return answer;
+    }
+    void StartStartTimer() override {
+        startTimer = true;
+        ++startTimerStarts;
+    }
+    void StopStartTimer() override { startTimer = false; }
+    bool StartTimerRunning() const override { return startTimer; }
+    void StartDayChecker() override { dayChecker = true; }
+    void ProcessEvents() override {}
+};
+
+}  // namespace mirandol

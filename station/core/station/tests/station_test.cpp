@@ -1,0 +1,157 @@
+#include "station/station.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "builtin_masks.h"
+#include "recording_view.h"
+#include "serversim/server_sim.h"
+#include "testsupport/test_paths.h"
+
+namespace mirandol {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A station folder with the built device library next to it, as installed.
+struct StationFixture : ::testing::Test {
+    testsupport::TempDir dir;
+    RecordingView view;
+    store::DateTime today{2026, 12, 12, 9, 0, 0};
+
+    void installDeviceLibrary() {
+        fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"), dir / "libZorlink32.so");
+    }
+
+    StationEnvironment env() {
+        StationEnvironment e;
+        e.folder = dir.path();
+        e.settings.defaultPrinter = "Kassendrucker";
+        e.settings.now = [] { return LocalDateTime{2024, 1, 15, 10, 20, 30}; };
+        e.builtinMasks = BuiltinCarrierMasks();
+        e.today = [this] { return today; };
+        return e;
+    }
+
+    void writeIni(const std::string& lines) { std::ofstream(dir / "Mirandol.ini") << "[Optionen]\r\n" << lines; }
+};
+
+TEST_F(StationFixture, MissingDeviceLibraryEndsTheProgram) {
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(station.startupErrors(), unsigned(seDeviceLibrary));
+    EXPECT_FALSE(station.FormShow());
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0], "Zorlink32.DLL nicht gefunden! - Programm wird beendet!");
+    // The settings file was written whole all the same.
+    EXPECT_TRUE(fs::exists(dir / "Mirandol.ini"));
+    EXPECT_TRUE(fs::is_directory(dir / "Update"));
+    EXPECT_TRUE(fs::is_directory(dir / "OldVersions"));
+}
+
+TEST_F(StationFixture, StoreThatCannotBeOpenedEndsTheProgram) {
+    installDeviceLibrary();
+    fs::create_directory(dir / "Mirandol.db3");  // a folder where the file should be
+    writeIni("GerType=7\r\n");
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_TRUE(station.startupErrors() & seDatabase);
+    EXPECT_FALSE(station.FormShow());
+    EXPECT_EQ(view.errors.back(), "Kann Datenbank nicht öffnen ! - Programm wird beendet !");
+}
+
+TEST_F(StationFixture, UnknownDeviceTypeConnectsWithoutPort) {
+    installDeviceLibrary();
+    writeIni("GerType=7\r\n");
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(view.deviceType, "<unbekannt>");
+    EXPECT_EQ(station.startupErrors(), 0u);
+    // Without a port the device gives no version: not ready, settings dialog follows.
+    EXPECT_EQ(view.statusPanel, "Status: Fehler " + std::to_string(station.lastResult()));
+    EXPECT_TRUE(view.startTimer);
+    EXPECT_EQ(station.deviceHandle(), -1);
+}
+
+TEST_F(StationFixture, FirstActivationWithoutMemberOpensSettings) {
+    installDeviceLibrary();
+    writeIni("GerType=7\r\n");
+    Station station(view, env());
+    station.FormCreate();
+    view.startTimer = false;
+    station.FirstActivation();
+    EXPECT_EQ(view.settingsDialogs, 1);
+    EXPECT_FALSE(view.issueEnabled);
+    EXPECT_TRUE(view.dayChecker);
+}
+
+struct LoginFixture : StationFixture {
+    serversim::ServerSim sim{[] {
+        serversim::ServerSimOptions o;
+        o.https = false;
+        o.lenient = true;
+        return o;
+    }()};
+
+    void configure(const std::string& pin) {
+        TNorvaCrypt crypt;
+        writeIni("GerType=7\r\nSOAP URL=127.0.0.1\r\nSOAP SSL=0\r\nSOAP Port=" +
+                 std::to_string(sim.httpPort()) + "\r\nQLID=" + std::to_string(sim.qlid()) +
+                 "\r\nPINC=" + crypt.Encrypt(pin) + "\r\n");
+    }
+};
+
+TEST_F(LoginFixture, LoginEnablesIssueAndResendsUnconfirmedSales) {
+    configure(sim.pinc());
+    Station station(view, env());
+    station.FormCreate();
+    // A ticket the server produced, whose confirmation failed earlier.
+    server::TQuilletSOAP client;
+    client.Configure("127.0.0.1", static_cast<uint16_t>(sim.httpPort()), sim.pinc(), sim.qlid(), false);
+    ASSERT_TRUE(client.Produce(1, 1, 5, 2, 1, "", "Eva", "Berg", {2026, 12, 24}, -1, 12, "0", false));
+    ASSERT_GT(client.ResultCode(), 0) << client.ErrorText();  // the serial number
+    store::NewSale sale;
+    sale.srnr = client.ResultCode();
+    sale.chid = 12;
+    const int64_t id = station.store().InsertSale(sim.qlid(), sale);
+    station.store().SetSaleStatus(id, store::tsProducedNotCommitted);
+
+    view.startTimer = false;
+    station.FirstActivation();
+    EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+    EXPECT_TRUE(station.loggedIn());
+    EXPECT_TRUE(view.issueEnabled);
+    EXPECT_EQ(view.caption.rfind("Norvale Mirandol - Quillet ID: " + std::to_string(sim.qlid()) + " - ", 0), 0u);
+    EXPECT_EQ(station.store().FindSaleById(id)->stat, store::tsProduced);
+    EXPECT_EQ(sim.ticket(sale.srnr)["stat"], 2) << sim.ticket(sale.srnr).dump();
+}
+
+TEST_F(LoginFixture, FailedLoginShowsServerText) {
+    configure("0000");
+    Station station(view, env());
+    station.FormCreate();
+    view.startTimer = false;
+    station.FirstActivation();
+    ASSERT_FALSE(view.errors.empty());
+    EXPECT_EQ(view.errors.back().rfind("Fehler ", 0), 0u);
+    EXPECT_NE(view.errors.back().find(" beim Login! "), std::string::npos);
+    EXPECT_FALSE(view.issueEnabled);
+}
+
+TEST_F(LoginFixture, DayChangeLogsInAgain) {
+    configure(sim.pinc());
+    Station station(view, env());
+    station.FormCreate();
+    station.FirstActivation();
+    sim.clearRequests();
+    station.DayChange();  // same day: nothing
+    EXPECT_EQ(sim.requests().size(), 0u);
+    today.day = 13;
+    station.DayChange();
+    EXPECT_EQ(sim.requests().size(), 1u);
+    EXPECT_TRUE(station.loggedIn());
+}
+
+}  // namespace
+}  // namespace mirandol

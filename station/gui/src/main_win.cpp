@@ -1,0 +1,264 @@
+#include "main_win.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace mirandol {
+
+namespace {
+
+template <typename W, typename... Args>
+W* named(const char* name, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(name);
+    return w;
+}
+
+}  // namespace
+
+TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("MainWin");
+    setWindowTitle("Norvale Mirandol");
+    buildMenu();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    auto* updateRow = new QHBoxLayout;
+    labUpdateStatus_ = named<QLabel>("labUpdateStatus", central);
+    updateRow->addWidget(named<QLabel>("ImageAnimate", central));
+    updateRow->addWidget(labUpdateStatus_, 1);
+    layout->addLayout(updateRow);
+
+    pcMain_ = named<QStackedWidget>("pcMain", central);
+    pcMain_->addWidget(buildIssuePage());
+    pcMain_->addWidget(buildWhitelistPage());
+    layout->addWidget(pcMain_, 1);
+
+    pcButtons_ = named<QStackedWidget>("pcButtons", central);
+    pcButtons_->addWidget(buildIssueButtons());
+    pcButtons_->addWidget(buildWhitelistButtons());
+    pcButtons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    layout->addWidget(pcButtons_);
+    setCentralWidget(central);
+
+    sbPanel0_ = named<QLabel>("sbPanel0", this);
+    sbPanel1_ = named<QLabel>("sbPanel1", this);
+    statusBar()->setObjectName("sbStatus");
+    statusBar()->addWidget(sbPanel0_, 1);
+    statusBar()->addWidget(sbPanel1_, 2);
+    showDeviceType(QString());
+    showStatus(QString());
+
+    mCopyMenu_ = new QMenu(this);
+    mCopyMenu_->setObjectName("mCopyMenu");
+    resize(1024, 720);
+}
+
+void TMainWin::buildMenu() {
+    auto* file = menuBar()->addMenu("&Datei");
+    auto* quit = file->addAction("&Beenden", this, &QWidget::close);
+    quit->setObjectName("mBeenden");
+    quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    auto* options = menuBar()->addMenu("&Optionen");
+    options->addAction("&Einstellungen", this, &TMainWin::settingsRequested)
+        ->setObjectName("mStandort");
+    auto* help = menuBar()->addMenu("&Hilfe");
+    help->addAction("Inf&o...", this, &TMainWin::infoRequested)->setObjectName("mInfo");
+}
+
+QWidget* TMainWin::buildIssuePage() {
+    auto* page = named<QWidget>("tsMirandol");
+    auto* layout = new QVBoxLayout(page);
+
+    auto* tariff = named<QGroupBox>("gbKartentypen", page);
+    auto* tariffLayout = new QVBoxLayout(tariff);
+    pStatus_ = named<QFrame>("pStatus", tariff);
+    pStatus_->setFrameShape(QFrame::Panel);
+    pStatus_->setFrameShadow(QFrame::Sunken);
+    pStatus_->setAutoFillBackground(true);
+    auto* statusLayout = new QVBoxLayout(pStatus_);
+    pStatusText_ = named<QLabel>("pStatusText", pStatus_);
+    labStatus1_ = named<QLabel>("labStatus1", pStatus_);
+    labStatus2_ = named<QLabel>("labStatus2", pStatus_);
+    for (QLabel* l : {pStatusText_, labStatus1_, labStatus2_}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        statusLayout->addWidget(l);
+    }
+    pStatus_->installEventFilter(this);
+    tariffLayout->addWidget(pStatus_);
+    auto* issue = named<QPushButton>("bFreigabe", "Karte &ausstellen", tariff);
+    issue->setEnabled(false);
+    tariffLayout->addWidget(issue);
+    layout->addWidget(tariff);
+
+    auto* search = named<QGroupBox>("gbKarteSuchen", "Karte &suchen", page);
+    auto* searchLayout = new QHBoxLayout(search);
+    searchLayout->addWidget(named<QLineEdit>("eBarcode", search), 1);
+    searchLayout->addWidget(named<QPushButton>("btnSearch", "Suchen", search));
+    layout->addWidget(search);
+
+    auto* grid = named<QTableWidget>("sgData", page);
+    grid->verticalHeader()->hide();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(grid, 1);
+    return page;
+}
+
+QWidget* TMainWin::buildWhitelistPage() {
+    auto* page = named<QWidget>("tsWhitelist");
+    auto* layout = new QVBoxLayout(page);
+    auto* feedRow = new QHBoxLayout;
+    cbGetCard_ = named<QComboBox>("cbGetCard", page);
+    chbAutoSlotChange_ =
+        named<QCheckBox>("chbAutoSlotChange", "Automatischer Schachtwechsel", page);
+    feedRow->addWidget(cbGetCard_);
+    feedRow->addWidget(chbAutoSlotChange_);
+    feedRow->addStretch(1);
+    layout->addLayout(feedRow);
+    layout->addStretch(1);
+    connect(cbGetCard_, &QComboBox::currentIndexChanged, this, &TMainWin::cardFeedChosen);
+    connect(chbAutoSlotChange_, &QCheckBox::clicked, this, &TMainWin::autoSlotChangeClicked);
+    return page;
+}
+
+QWidget* TMainWin::buildIssueButtons() {
+    auto* sheet = named<QWidget>("tsMirandolButtons");
+    auto* layout = new QHBoxLayout(sheet);
+    layout->addWidget(named<QLabel>("labFilter", sheet));
+    auto* filter = named<QPushButton>("btnFilter", "Daten filtern", sheet);
+    filter->setCheckable(true);
+    layout->addWidget(filter);
+    layout->addStretch(1);
+    layout->addWidget(named<QPushButton>("btnRead", "Karte lesen", sheet));
+    layout->addWidget(named<QPushButton>("btnCancel", "Karte stornieren", sheet));
+    layout->addWidget(named<QPushButton>("btnBlock", "Karte sperren", sheet));
+    layout->addWidget(named<QPushButton>("btnReproduce", "Karte Neudruck", sheet));
+    layout->addWidget(named<QPushButton>("btnReport", "&Report", sheet));
+    auto* whitelist = named<QPushButton>("btnWhitelist", "Vorproduktion", sheet);
+    whitelist->hide();
+    layout->addWidget(whitelist);
+    return sheet;
+}
+
+QWidget* TMainWin::buildWhitelistButtons() {
+    auto* sheet = named<QWidget>("tsWhitelistButtons");
+    auto* layout = new QHBoxLayout(sheet);
+    layout->addStretch(1);
+    layout->addWidget(named<QPushButton>("btnMirandol", "Mirandol", sheet));
+    return sheet;
+}
+
+void TMainWin::showDeviceType(const QString& name) {
+    sbPanel0_->setText("Gerätetyp: " + name);
+}
+
+void TMainWin::showStatus(const QString& text) {
+    sbPanel1_->setText("Status: " + text);
+}
+
+void TMainWin::showStatusBarText(const QString& fullText) {
+    sbPanel1_->setText(fullText);
+}
+
+void TMainWin::setIssueEnabled(bool enabled) {
+    findChild<QPushButton*>("bFreigabe")->setEnabled(enabled);
+}
+
+void TMainWin::showProfileButtons(bool preProduction, bool readEnabled) {
+    findChild<QPushButton*>("btnWhitelist")->setVisible(preProduction);
+    findChild<QPushButton*>("btnRead")->setEnabled(readEnabled);
+}
+
+void TMainWin::setCardFeedList(const QStringList& texts, const QList<int>& codes, int selected,
+                               std::optional<bool> autoSlotChecked, bool autoSlotEnabled) {
+    const QSignalBlocker block(cbGetCard_);
+    cbGetCard_->clear();
+    for (qsizetype i = 0; i < texts.size(); ++i) cbGetCard_->addItem(texts[i], codes.value(i));
+    cbGetCard_->setCurrentIndex(selected);
+    if (autoSlotChecked) chbAutoSlotChange_->setChecked(*autoSlotChecked);
+    chbAutoSlotChange_->setEnabled(autoSlotEnabled);
+}
+
+void TMainWin::setStatusPanelText(const QString& text) {
+    pStatusText_->setText(text);
+}
+
+QString TMainWin::statusPanelText() const {
+    return pStatusText_->text();
+}
+
+void TMainWin::setStatusLines(const QString& line1, const QString& line2) {
+    labStatus1_->setText(line1);
+    labStatus2_->setText(line2);
+}
+
+void TMainWin::showPage(int page) {
+    const int index = page == 1 ? 1 : 0;
+    pcMain_->setCurrentIndex(index);
+    pcButtons_->setCurrentIndex(index);
+}
+
+int TMainWin::currentPage() const {
+    return pcMain_->currentIndex();
+}
+
+void TMainWin::closeWithoutQuestion() {
+    askBeforeClosing_ = false;
+    close();
+}
+
+void TMainWin::closeEvent(QCloseEvent* event) {
+    if (askBeforeClosing_ &&
+        QMessageBox::question(this, windowTitle(), "Wollen Sie das Programm beenden ?",
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    emit closing();
+    event->accept();
+}
+
+bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pStatus_ && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            pStatusMouseDown(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWin::pStatusMouseDown(const QPoint& globalPos) {
+    const QString text = statusPanelText();
+    if (text.isEmpty()) return;
+    mCopyMenu_->clear();
+    auto* copy = mCopyMenu_->addAction("Text kopieren");
+    copy->setObjectName("mTextKopieren");
+    connect(copy, &QAction::triggered, this,
+            [text] { QApplication::clipboard()->setText(text + "\r\n"); });
+    mCopyMenu_->popup(globalPos);
+}
+
+}  // namespace mirandol

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QMainWindow>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+namespace mirandol {
+
+// The station's main window: update status line, the page area (issue page
+// and pre-production page, tabs hidden), the button area switched with the
+// page, and the status bar with the device type and device state.
+class TMainWin : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TMainWin(QWidget* parent = nullptr);
+
+    // Status bar: panel 0 "Gerätetyp: <name>", panel 1 "Status: <text>".
+    void showDeviceType(const QString& name);
+    void showStatus(const QString& text);
+    // Panel 1 with its whole text (the station's logic writes "Status: ...").
+    void showStatusBarText(const QString& fullText);
+
+    // The issue button, "Vorproduktion" and "Karte lesen".
+    void setIssueEnabled(bool enabled);
+    void showProfileButtons(bool preProduction, bool readEnabled);
+
+    // The pre-production card-feed list: texts with their card-feed codes.
+    // Filling it does not count as the operator's choice.
+    void setCardFeedList(const QStringList& texts, const QList<int>& codes, int selected,
+                         std::optional<bool> autoSlotChecked, bool autoSlotEnabled);
+
+    // The status panel of the issue page: its own text and two lines.
+    void setStatusPanelText(const QString& text);
+    QString statusPanelText() const;
+    void setStatusLines(const QString& line1, const QString& line2);
+
+    // Switches page and button sheet together: 0 issue page, 1 pre-production.
+    void showPage(int page);
+    int currentPage() const;
+
+    // A fatal start-up error or the update activation closes the window
+    // without the closing question.
+    void closeWithoutQuestion();
+
+  signals:
+    void settingsRequested();             // "&Einstellungen"
+    void infoRequested();                 // "Inf&o..."
+    void closing();                       // the closing question was answered with yes
+    void cardFeedChosen(int position);    // cbGetCard changed by the operator
+    void autoSlotChangeClicked(bool on);  // chbAutoSlotChange clicked
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildMenu();
+    QWidget* buildIssuePage();
+    QWidget* buildWhitelistPage();
+    QWidget* buildIssueButtons();
+    QWidget* buildWhitelistButtons();
+    void pStatusMouseDown(const QPoint& globalPos);
+
+    QLabel* labUpdateStatus_;
+    QStackedWidget* pcMain_;
+    QStackedWidget* pcButtons_;
+    QFrame* pStatus_;
+    QLabel *pStatusText_, *labStatus1_, *labStatus2_;
+    QLabel *sbPanel0_, *sbPanel1_;
+    QMenu* mCopyMenu_;
+    QComboBox* cbGetCard_;
+    QCheckBox* chbAutoSlotChange_;
+    bool askBeforeClosing_ = true;
+};
+
+}  // namespace mirandol

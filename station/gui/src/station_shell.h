@@ -1,0 +1,92 @@
+// The running station: the main window and its dialogs, the four window
+// timers and the station's logic, tied together. The shell is what the logic
+// sees as its view; the windows stay thin.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "main_win.h"
+#include "station/station.h"
+#include "win_about.h"
+#include "win_standort.h"
+#include "win_waiting.h"
+
+class QPrinter;
+
+namespace mirandol {
+
+// The system's default printer, "<unbekannt>" when it has no printer.
+QString SystemDefaultPrinter();
+
+class StationShell : public QObject, public StationView {
+    Q_OBJECT
+  public:
+    // Creates the main window and runs FormCreate, then creates the other
+    // windows. Nothing is shown yet.
+    explicit StationShell(StationEnvironment env);
+    // FormDestroy.
+    ~StationShell() override;
+
+    TMainWin& mainWin() { return *mainWin_; }
+    TWinAbout& about() { return *about_; }
+    TWinStandort& standort() { return *standort_; }
+    TWinWaiting& waiting() { return *waiting_; }
+    Station& station() { return *station_; }
+    QTimer& startTimer() { return StartTimer_; }
+    QTimer& dayChecker() { return tDayChecker_; }
+    QTimer& nextUpdate() { return tNextUpdate_; }
+    QTimer& nextCard() { return tNextCard_; }
+    // The printer chosen for tickets; none when the system has no printer.
+    QPrinter* ticketPrinter() { return ticketPrinter_.get(); }
+    // True once a fatal start-up error closed the main window.
+    bool endedByStartupError() const { return fatal_; }
+
+    // StationView
+    void ShowDeviceType(const std::string& name) override;
+    void ShowStatusPanel(const std::string& text) override;
+    void ShowDeviceVersion(const std::string& text) override;
+    void SetCaption(const std::string& caption) override;
+    void SetIssueEnabled(bool enabled) override;
+    void SelectTicketPrinter(const std::string& name) override;
+    void ShowPage(int page) override;
+    void ShowProfileButtons(bool preProduction, bool readEnabled) override;
+    void ShowCardFeedList(const std::vector<CardFeedEntry>& entries, int selected,
+                          std::optional<bool> autoSlotChecked, bool autoSlotEnabled) override;
+    void ErrorBox(const std::string& text) override;
+    void WarningBox(const std::string& text) override;
+    std::optional<SettingsDialogValues> RunSettingsDialog(
+        const SettingsDialogValues& values) override;
+    void StartStartTimer() override { StartTimer_.start(); }
+    void StopStartTimer() override { StartTimer_.stop(); }
+    bool StartTimerRunning() const override { return StartTimer_.isActive(); }
+    void StartDayChecker() override { tDayChecker_.start(); }
+    void ProcessEvents() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormShow();
+    void FirstActivationWhenReady();
+    void StartTimerTimer();
+    void tDayCheckerTimer();
+
+    std::unique_ptr<TMainWin> mainWin_;
+    std::unique_ptr<Station> station_;
+    std::unique_ptr<TWinAbout> about_;
+    std::unique_ptr<TWinStandort> standort_;
+    std::unique_ptr<TWinWaiting> waiting_;
+    std::unique_ptr<QPrinter> ticketPrinter_;
+    QTimer StartTimer_, tDayChecker_, tNextUpdate_, tNextCard_;
+
+    bool shown_ = false;
+    bool formShowDone_ = false;
+    bool activationSeen_ = false;
+    bool activated_ = false;
+    bool fatal_ = false;
+};
+
+}  // namespace mirandol

@@ -1,0 +1,254 @@
+#include "win_standort.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace mirandol {
+
+namespace {
+
+// The device types in the order the dialog offers them.
+const int kDeviceTypeOrder[] = {gtReadomatV2i, gtReadomatGate, gtInkoraLiteOpos, gtInkoraMax,
+                                gtWindowsPrinter};
+
+QLineEdit* makeEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+// Only the digits 0 to 9 get through (backspace and editing keys still act).
+void digitsOnly(QLineEdit* edit) {
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+}
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
+
+}  // namespace
+
+TWinStandort::TWinStandort(QWidget* parent) : QDialog(parent) {
+    setObjectName("WinStandort");
+    setWindowTitle("Login");
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildServerGroup());
+    layout->addWidget(buildProductionGroup());
+    layout->addWidget(buildUpdateGroup());
+    layout->addWidget(buildOtherGroup());
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
+    ok->setObjectName("btnOK");
+    ok->setDefault(true);
+    auto* cancel = buttons->addButton("&Abbrechen", QDialogButtonBox::RejectRole);
+    cancel->setObjectName("btnAbbrechen");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    connect(cbDeviceTyp_, &QComboBox::currentIndexChanged, this, &TWinStandort::cbDeviceTypChange);
+    connect(cbAuth_, &QCheckBox::clicked, this, &TWinStandort::cbAuthClick);
+    connect(btnPrint_, &QPushButton::clicked, this, &TWinStandort::testPrintRequested);
+}
+
+QWidget* TWinStandort::buildServerGroup() {
+    auto* group = new QGroupBox("Anmeldung am Gästekartenserver Norvale Quillet", this);
+    auto* form = new QFormLayout(group);
+    eSOAPURL_ = makeEdit(group, "eSOAPURL");
+    eSOAPPort_ = makeEdit(group, "eSOAPPort");
+    eQLID_ = makeEdit(group, "eQLID");
+    ePINC_ = makeEdit(group, "ePINC");
+    ePINC_->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {eSOAPPort_, eQLID_, ePINC_}) digitsOnly(e);
+    chbUseSSL_ = new QCheckBox("SSL Verschlüsselung", group);
+    chbUseSSL_->setObjectName("chbUseSSL");
+    form->addRow("Server Hostname oder IP", eSOAPURL_);
+    form->addRow("Server Port", eSOAPPort_);
+    form->addRow("Quillet Mitgliedsnummer", eQLID_);
+    form->addRow("Quillet PIN", ePINC_);
+    form->addRow(chbUseSSL_);
+    return group;
+}
+
+QWidget* TWinStandort::buildProductionGroup() {
+    auto* group = new QGroupBox("Ticketproduktion", this);
+    auto* layout = new QVBoxLayout(group);
+    auto* typeRow = new QFormLayout;
+    cbDeviceTyp_ = new QComboBox(group);
+    cbDeviceTyp_->setObjectName("cbDeviceTyp");
+    for (int code : kDeviceTypeOrder) cbDeviceTyp_->addItem(DeviceTypeName(code), code);
+    typeRow->addRow("Gerätetyp", cbDeviceTyp_);
+    layout->addLayout(typeRow);
+
+    // Two parameter pages without visible tabs.
+    pcParams_ = new QStackedWidget(group);
+    pcParams_->setObjectName("pcParams");
+
+    tsPrinter_ = new QWidget(pcParams_);
+    tsPrinter_->setObjectName("tsPrinter");
+    auto* printerForm = new QFormLayout(tsPrinter_);
+    cbDrucker_ = new QComboBox(tsPrinter_);
+    cbDrucker_->setObjectName("cbDrucker");
+    printerForm->addRow("Drucker für die Ticketausgabe", cbDrucker_);
+    auto* xy = new QHBoxLayout;
+    eX_ = makeEdit(tsPrinter_, "eX");
+    eY_ = makeEdit(tsPrinter_, "eY");
+    xy->addWidget(new QLabel("X", tsPrinter_));
+    xy->addWidget(eX_);
+    xy->addWidget(new QLabel("Y", tsPrinter_));
+    xy->addWidget(eY_);
+    printerForm->addRow("Position des Tickets auf A4", xy);
+    btnPrint_ = new QPushButton("Testausdruck A4", tsPrinter_);
+    btnPrint_->setObjectName("btnPrint");
+    printerForm->addRow(btnPrint_);
+
+    tsDevice_ = new QWidget(pcParams_);
+    tsDevice_->setObjectName("tsDevice");
+    auto* deviceLayout = new QHBoxLayout(tsDevice_);
+    auto* portGroup = new QGroupBox("Schnittstelle", tsDevice_);
+    auto* portForm = new QFormLayout(portGroup);
+    labPort_ = new QLabel("COM Port", portGroup);
+    labPort_->setObjectName("labPort");
+    eCOM_ = makeEdit(portGroup, "eCOM");
+    portForm->addRow(labPort_, eCOM_);
+    auto* printGroup = new QGroupBox("Druckparameter", tsDevice_);
+    auto* printForm = new QFormLayout(printGroup);
+    eEInt_ = makeEdit(printGroup, "eEInt");
+    ePInt_ = makeEdit(printGroup, "ePInt");
+    auto percent = [&](QLineEdit* e) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(e);
+        row->addWidget(new QLabel("%", printGroup));
+        return row;
+    };
+    printForm->addRow("Erase intensity", percent(eEInt_));
+    printForm->addRow("Print intensity", percent(ePInt_));
+    deviceLayout->addWidget(portGroup);
+    deviceLayout->addWidget(printGroup);
+
+    pcParams_->addWidget(tsPrinter_);
+    pcParams_->addWidget(tsDevice_);
+    layout->addWidget(pcParams_);
+    return group;
+}
+
+QWidget* TWinStandort::buildUpdateGroup() {
+    auto* group = new QGroupBox("Anmeldung am Norvale Updateserver", this);
+    auto* form = new QFormLayout(group);
+    eUpdateURL_ = makeEdit(group, "eUpdateURL");
+    cbAuth_ = new QCheckBox("Anmeldung erforderlich", group);
+    cbAuth_->setObjectName("cbAuth");
+    eAuthUser_ = makeEdit(group, "eAuthUser");
+    eAuthPass_ = makeEdit(group, "eAuthPass");
+    eAuthPass_->setEchoMode(QLineEdit::Password);
+    form->addRow("Host IP-Adresse/Name", eUpdateURL_);
+    form->addRow(cbAuth_);
+    form->addRow("Username", eAuthUser_);
+    form->addRow("Passwort", eAuthPass_);
+    return group;
+}
+
+QWidget* TWinStandort::buildOtherGroup() {
+    auto* group = new QGroupBox("Sonstiges", this);
+    auto* layout = new QVBoxLayout(group);
+    chbFilterDate_ = new QCheckBox("Beim Programmstart auf den aktuellen Tag filtern", group);
+    chbFilterDate_->setObjectName("chbFilterDate");
+    layout->addWidget(chbFilterDate_);
+    return group;
+}
+
+void TWinStandort::setValues(const SettingsDialogValues& v, const QStringList& printers) {
+    eSOAPURL_->setText(q(v.soapUrl));
+    eSOAPPort_->setText(q(v.soapPort));
+    eQLID_->setText(q(v.qlid));
+    ePINC_->setText(q(v.pin));
+    chbUseSSL_->setChecked(v.useSsl);
+    cbDeviceTyp_->setCurrentIndex(cbDeviceTyp_->findData(v.deviceType));
+    QStringList sorted = printers;
+    sorted.sort();
+    cbDrucker_->clear();
+    cbDrucker_->addItems(sorted);
+    cbDrucker_->setCurrentIndex(cbDrucker_->findText(q(v.printer)));
+    eX_->setText(q(v.x));
+    eY_->setText(q(v.y));
+    eCOM_->setText(q(v.port));
+    eEInt_->setText(q(v.eraseIntensity));
+    ePInt_->setText(q(v.printIntensity));
+    eUpdateURL_->setText(q(v.updateUrl));
+    cbAuth_->setChecked(v.updateAuth);
+    eAuthUser_->setText(q(v.authUser));
+    eAuthPass_->setText(q(v.authPass));
+    chbFilterDate_->setChecked(v.filterDate);
+}
+
+SettingsDialogValues TWinStandort::values() const {
+    SettingsDialogValues v;
+    v.soapUrl = s(eSOAPURL_->text());
+    v.soapPort = s(eSOAPPort_->text());
+    v.qlid = s(eQLID_->text());
+    v.pin = s(ePINC_->text());
+    v.useSsl = chbUseSSL_->isChecked();
+    v.deviceType = cbDeviceTyp_->currentIndex() < 0 ? -1 : cbDeviceTyp_->currentData().toInt();
+    v.printer = s(cbDrucker_->currentText());
+    v.x = s(eX_->text());
+    v.y = s(eY_->text());
+    v.port = s(eCOM_->text());
+    v.eraseIntensity = s(eEInt_->text());
+    v.printIntensity = s(ePInt_->text());
+    v.updateUrl = s(eUpdateURL_->text());
+    v.updateAuth = cbAuth_->isChecked();
+    v.authUser = s(eAuthUser_->text());
+    v.authPass = s(eAuthPass_->text());
+    v.filterDate = chbFilterDate_->isChecked();
+    return v;
+}
+
+void TWinStandort::cbDeviceTypChange() {
+    const int code = cbDeviceTyp_->currentIndex() < 0 ? -1 : cbDeviceTyp_->currentData().toInt();
+    const bool windowsPrinter = code == gtWindowsPrinter;
+    pcParams_->setCurrentWidget(windowsPrinter ? tsPrinter_ : tsDevice_);
+    labPort_->setText(code == gtInkoraMax || windowsPrinter ? "USB Port" : "COM Port");
+    const bool inkora = code == gtInkoraLiteOpos || code == gtInkoraMax;
+    eEInt_->setEnabled(inkora);
+    ePInt_->setEnabled(inkora);
+    cbDrucker_->setEnabled(windowsPrinter);
+    eX_->setEnabled(windowsPrinter);
+    eY_->setEnabled(windowsPrinter);
+    btnPrint_->setEnabled(windowsPrinter);
+    eCOM_->setEnabled(!windowsPrinter);
+}
+
+void TWinStandort::cbAuthClick() {
+    const bool on = cbAuth_->isChecked();
+    for (QLineEdit* e : {eAuthUser_, eAuthPass_}) {
+        e->setEnabled(on);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base,
+                   on ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+        e->setPalette(p);
+    }
+}
+
+void TWinStandort::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    cbAuthClick();
+    cbDeviceTypChange();
+    eQLID_->setFocus();
+}
+
+}  // namespace mirandol

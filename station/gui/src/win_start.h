@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+namespace mirandol {
+
+// Splash window shown while the station loads.
+class TWinStart : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TWinStart(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace mirandol
