@@ -6,6 +6,7 @@ namespace devsim {
 
 // Each module file defines its factory; declare it here and add a table row.
 std::unique_ptr<Module> makeIdentityModule();
+std::unique_ptr<Module> makeCarrierModule();
 std::unique_ptr<Module> makeReaderHardwareModule();
 std::unique_ptr<Module> makeOposCoderModule();
 std::unique_ptr<Module> makeUsbCoderModule();
@@ -14,6 +15,7 @@ std::unique_ptr<Module> makeLptPrinterModule();
 namespace {
 const ModuleEntry kModules[] = {
     {"identity", makeIdentityModule},
+    {"carrier", makeCarrierModule},
     {"reader", makeReaderHardwareModule},
     {"opos", makeOposCoderModule},
     {"usb-coder", makeUsbCoderModule},
