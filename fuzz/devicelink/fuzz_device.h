@@ -45,4 +45,24 @@ inline int32_t handleFor(const uint8_t* data, size_t size) {
     return handle;
 }
 
+// Feeds the input to the link frame receiver in the given framing. The first
+// byte picks the size check, the flags and the answer buffer size; whatever
+// follows gives frames or error codes, never more than a frame's bytes.
+inline int fuzzLinkReceiver(const uint8_t* data, size_t size, int32_t binaryMode) {
+    if (size < 1) return 0;
+    int32_t h = handleFor(data + 1, size - 1);
+    ZR_SetBinaryMode(h, binaryMode);
+    ZR_SetSizeCheck(h, data[0] & 1);
+    ZR_SetFlags(h, (data[0] >> 1) & 1);
+    unsigned char frame[300];
+    for (;;) {
+        int32_t r = ZR_R(h, 0, 0, frame, static_cast<int32_t>(data[0] >> 2) + 1);
+        if (r < 0) break;
+        if (r > 253) __builtin_trap();
+        for (int32_t i = 0; ZR_GetRXByte(h, i) >= 0; ++i)
+            if (i > 253) __builtin_trap();
+    }
+    return 0;
+}
+
 }  // namespace fuzzdev
