@@ -1,69 +1,8 @@
-// windows-1252 <-> UTF-8. Bytes 0x00-0x7F and 0xA0-0xFF are the code points
-// of the same value; 0x80-0x9F come from the table below.
-#include <array>
-
+// windows-1252 on the wire: the code page itself lives in common/.
+#include "common/windows1252.h"
 #include "mirandol/server/wire.h"
 
 namespace mirandol::server {
-
-namespace {
-
-// Code points of bytes 0x80..0x9F. Unassigned bytes keep their own value
-// (a C1 control), so decoding never loses a byte.
-constexpr std::array<char32_t, 32> HighTable = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-int encodeOne(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-    for (size_t i = 0; i < HighTable.size(); ++i)
-        if (HighTable[i] == c) return static_cast<int>(0x80 + i);
-    return '?';
-}
-
-// Decodes one UTF-8 sequence at `i`; returns false for an invalid one
-// (then `i` moves past the first byte only).
-bool nextCodePoint(std::string_view s, size_t& i, char32_t& c) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-        ++i;
-        return false;
-    }
-    char32_t value = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return false;
-        }
-        value = (value << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < minimum[len] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += static_cast<size_t>(len);
-    c = value;
-    return true;
-}
-
-}  // namespace
 
 std::string toWindows1252(std::string_view utf8) {
     std::string out;
@@ -77,22 +16,13 @@ std::string toWindows1252(std::string_view utf8) {
             continue;
         }
         char32_t c = 0;
-        out.push_back(nextCodePoint(utf8, i, c) ? static_cast<char>(encodeOne(c)) : '?');
+        std::optional<unsigned char> byte;
+        if (common::NextUtf8CodePoint(utf8, i, c)) byte = common::Windows1252Byte(c);
+        out.push_back(byte ? static_cast<char>(*byte) : '?');
     }
     return out;
 }
 
-std::string fromWindows1252(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
-            out.push_back(ch);
-        else
-            appendUtf8(out, b < 0xA0 ? HighTable[b - 0x80] : static_cast<char32_t>(b));
-    }
-    return out;
-}
+std::string fromWindows1252(std::string_view bytes) { return common::Windows1252ToUtf8(bytes); }
 
 }  // namespace mirandol::server
