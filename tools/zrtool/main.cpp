@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     zrtool::Registry registry;
     zrtool::registerLinkCommands(registry);
     zrtool::registerServiceCommands(registry);
+    zrtool::registerCarrierCommands(registry);
 
     int64_t port = -1;
     int32_t baud = 38400, timeout = 0;

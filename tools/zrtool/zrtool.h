@@ -30,6 +30,7 @@ using Registry = std::vector<Command>;
 
 void registerLinkCommands(Registry& registry);
 void registerServiceCommands(Registry& registry);
+void registerCarrierCommands(Registry& registry);
 
 // Helpers shared by the command groups.
 std::vector<uint8_t> parseHex(const std::string& text, bool* ok);
