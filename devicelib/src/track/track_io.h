@@ -31,4 +31,11 @@ struct WriteOptions {
 };
 int writeTrack(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, const WriteOptions& options);
 
+// Track data of a read answer in `port`'s answer buffer, in the port's
+// command form, into `data` (kTrackDataSize bytes, header first); `r` is
+// the transaction's result. Returns the data length or a code and sets the
+// layout values the answer carries.
+inline constexpr int kTrackDataSize = 2 + 256;
+int decodeTrackAnswer(const zr::ZRPort& port, zr::ZRTrack& t, int r, uint8_t* data);
+
 }  // namespace zorlink32::track
