@@ -1,5 +1,5 @@
 // Directory, track reads and writes against device-sim over TCP, in the
-// plain and the BLL4 command forms.
+// plain, BLL4 and free-space command forms.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -219,5 +219,34 @@ TEST_P(CarrierSim, ImagesWithoutCipherOrMask) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CarrierSim, ::testing::Values("plain", "bll4"));
+
+// The free-space form: directory, write and read back through "f" commands.
+TEST(CarrierSimFreeSpace, WritesAndReadsBack) {
+    devicesim::DeviceSimOptions o;
+    o.pty = false;
+    o.mode = "bll4";
+    devicesim::DeviceSim sim(o);
+    const int32_t port = GetCommHandle();
+    ASSERT_EQ(ZR_OpenPort(port, devicesim::kLoopbackPortNumber, sim.tcpPort()), 0);
+    ASSERT_EQ(ZR_SetBLL4(port, 1), 0);
+    ZR_SetFreespace(port, 1);
+    ZR_SetTDFImage(builtin().data(), 10, 1, 8000);
+    SetZRConstants(10, 17);
+    sim.command("carrier present 14 8080");
+
+    const int32_t dir = GetTrackHandle(-1, 0);
+    ASSERT_EQ(ZR_ReadDir(port, dir, 2000), 0);
+    EXPECT_EQ(ZR_GetChipID(dir), 14);
+    const int32_t t = GetTrackHandle(10, 3);
+    ASSERT_EQ(SetIData(t, 11, 77), 0);
+    ZR_CopyDirInfo(t, dir);
+    ASSERT_EQ(ZR_WriteTrack(port, t, nullptr, 2000), 0);
+    EXPECT_NE(joined(sim.command("carrier show")).find("apid 10 coid 17"), std::string::npos);
+
+    const int32_t back = GetTrackHandle(-1, 0);
+    ASSERT_EQ(ZR_ReadTrack(port, back, 0, 2000), 0);
+    EXPECT_EQ(*GetIData(back, 11), 77);
+    for (int32_t h : {back, t, dir, port}) ZR_CloseHandle(h);
+}
 
 }  // namespace
