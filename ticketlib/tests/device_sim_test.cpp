@@ -108,11 +108,7 @@ TEST_F(DeviceSimTest, ReadingACarrierFillsTheTicketVariables) {
     static const std::vector<uint8_t> table = BuiltinTable();
     ASSERT_FALSE(table.empty());
     ZR_SetTDFImage(table.data(), 1, 1, 8000);
-    try {
-        sim_.command("carrier present 14 777");
-    } catch (const devicesim::ControlError&) {
-        GTEST_SKIP() << "this device-sim keeps no carriers";
-    }
+    sim_.command("carrier present 14 777");
 
     // Write a layer of mask 3 (application 1, company 17) onto the carrier
     // through the device's own link.
