@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/handles.h"
+#include "link_device_test.h"
 #include "wire_device.h"
 #include "zorlink32.h"
 
@@ -16,20 +17,7 @@ using wiretest::LinkDevice;
 
 namespace {
 
-class ReaderAnswers : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        handle = GetCommHandle();
-        ASSERT_GE(handle, 0);
-        device.emplace(handle, /*binary=*/false);
-    }
-    void TearDown() override {
-        device.reset();
-        ZR_CloseHandle(handle);
-    }
-    int32_t handle = -1;
-    std::optional<LinkDevice> device;
-};
+class ReaderAnswers : public wiretest::LinkDeviceTest {};
 
 TEST_F(ReaderAnswers, DeviceNumberRules) {
     struct Case {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "link_device_test.h"
 #include "wire_device.h"
 #include "zorlink32.h"
 
@@ -14,20 +15,7 @@ using wiretest::LinkDevice;
 
 namespace {
 
-class ReaderWire : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        handle = GetCommHandle();
-        ASSERT_GE(handle, 0);
-        device.emplace(handle, /*binary=*/false);
-    }
-    void TearDown() override {
-        device.reset();
-        ZR_CloseHandle(handle);
-    }
-    int32_t handle = -1;
-    std::optional<LinkDevice> device;
-};
+class ReaderWire : public wiretest::LinkDeviceTest {};
 
 struct WireCase {
     const char* name;
