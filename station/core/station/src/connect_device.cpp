@@ -26,6 +26,14 @@ bool isTicketLibraryDevice(int type) {
 }
 }  // namespace
 
+// The ticket-library entries a device type is opened and closed with are all
+// bound (every one of them is optional).
+bool Station::ticketLibraryServes(int type) const {
+    const auto open = type == gtInkoraLiteOpos ? Vx::VX_GetDeviceHandleEx : Vx::VX_GetDeviceHandle;
+    return binding_.has(open) && binding_.has(Vx::VX_CloseHandle) &&
+           (type != gtWindowsPrinter || binding_.has(Vx::VX_PrintToWindowsDevice));
+}
+
 int32_t Station::openDeviceHandle(int type, int port) {
     auto setOpos = fn<entry::ZR_SetOpos>(Zr::ZR_SetOpos);
     auto setBll4 = fn<entry::ZR_SetBLL4>(Zr::ZR_SetBLL4);
@@ -61,7 +69,7 @@ bool Station::ConnectDevice() {
     int32_t r;
     bool ready = false;
     const bool ticketLibraryNeeded = isTicketLibraryDevice(type);
-    if (ticketLibraryNeeded && !binding_.ticketLibraryBound()) {
+    if (ticketLibraryNeeded && !ticketLibraryServes(type)) {
         // Without the ticket library these devices cannot be opened.
         r = -1;
     } else if (type == gtWindowsPrinter) {
