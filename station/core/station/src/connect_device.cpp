@@ -69,8 +69,8 @@ bool Station::ConnectDevice() {
     int32_t r;
     bool ready = false;
     const bool ticketLibraryNeeded = isTicketLibraryDevice(type);
-    if (ticketLibraryNeeded && !ticketLibraryServes(type)) {
-        // Without the ticket library these devices cannot be opened.
+    if (!binding_.deviceLibraryBound() || (ticketLibraryNeeded && !ticketLibraryServes(type))) {
+        // Nothing to open the device with.
         r = -1;
     } else if (type == gtWindowsPrinter) {
         const int32_t h = fn<entry::VX_GetDeviceHandle>(Vx::VX_GetDeviceHandle)(kNoPrinterPort);
