@@ -18,12 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ReaderCase {
-    int type;
-    const char* mode;
-};
-
-class ConnectReader : public ::testing::TestWithParam<ReaderCase> {
+// A station folder with the built libraries, and device-sim named in the
+// device library's port map.
+class SimulatedDevice : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
     RecordingView view;
@@ -31,24 +28,24 @@ class ConnectReader : public ::testing::TestWithParam<ReaderCase> {
     std::string savedPorts;
 
     void SetUp() override {
-        fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"), dir / "libZorlink32.so");
-        devicesim::DeviceSimOptions options;
-        options.tcp = false;
-        options.mode = GetParam().mode;
-        sim = std::make_unique<devicesim::DeviceSim>(options);
-        // COM1 is the simulator, COM2 a port that cannot be opened.
-        std::ofstream(dir / "ports.conf")
-            << "COM1 = " << sim->ptyPath() << "\nCOM2 = " << (dir / "none").string() << "\n";
         if (const char* old = std::getenv("ZORLINK32_PORTS")) savedPorts = old;
-        setenv("ZORLINK32_PORTS", (dir / "ports.conf").c_str(), 1);
-        std::ofstream(dir / "Mirandol.ini")
-            << "[Optionen]\r\nGerType=" << GetParam().type << "\r\nDevice Port=1\r\n";
     }
     void TearDown() override {
         if (savedPorts.empty())
             unsetenv("ZORLINK32_PORTS");
         else
             setenv("ZORLINK32_PORTS", savedPorts.c_str(), 1);
+    }
+
+    void installLibraries(std::initializer_list<const char*> libraries) {
+        for (const char* library : libraries)
+            fs::create_symlink(testsupport::binPath(std::string("../lib/") + library),
+                               dir / library);
+    }
+
+    void writeIni(int type, const std::string& more = "") {
+        std::ofstream(dir / "Mirandol.ini")
+            << "[Optionen]\r\nGerType=" << type << "\r\nDevice Port=1\r\n" << more;
     }
 
     StationEnvironment env() {
@@ -58,12 +55,34 @@ class ConnectReader : public ::testing::TestWithParam<ReaderCase> {
         return e;
     }
 
-    // How often the reader got each command letter since the last clear.
+    // How often the device got each command letter since the last clear.
     int count(char letter) {
         int n = 0;
         for (const auto& f : sim->received())
             if (f.status == "ok" && f.letter == letter) ++n;
         return n;
+    }
+};
+
+struct ReaderCase {
+    int type;
+    const char* mode;
+};
+
+class ConnectReader : public SimulatedDevice, public ::testing::WithParamInterface<ReaderCase> {
+  protected:
+    void SetUp() override {
+        SimulatedDevice::SetUp();
+        installLibraries({"libZorlink32.so"});
+        devicesim::DeviceSimOptions options;
+        options.tcp = false;
+        options.mode = GetParam().mode;
+        sim = std::make_unique<devicesim::DeviceSim>(options);
+        // COM1 is the simulator, COM2 a port that cannot be opened.
+        std::ofstream(dir / "ports.conf")
+            << "COM1 = " << sim->ptyPath() << "\nCOM2 = " << (dir / "none").string() << "\n";
+        setenv("ZORLINK32_PORTS", (dir / "ports.conf").c_str(), 1);
+        writeIni(GetParam().type);
     }
 
     void answerDialog(Station& station, int type, int port) {
@@ -147,26 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Readers, ConnectReader,
                              return info.param.type == gtReadomatV2i ? "V2i" : "Gate";
                          });
 
-
-// The coders and the Windows printer are opened through the ticket library.
-class ConnectCoder : public ::testing::Test {
+// The coders and the office printer are opened through the ticket library.
+class ConnectCoder : public SimulatedDevice {
   protected:
-    testsupport::TempDir dir;
-    RecordingView view;
-    std::unique_ptr<devicesim::DeviceSim> sim;
-    std::string savedPorts;
-
     void SetUp() override {
-        for (const char* library : {"libZorlink32.so", "libVendrix.so"})
-            fs::create_symlink(testsupport::binPath(std::string("../lib/") + library),
-                               dir / library);
-        if (const char* old = std::getenv("ZORLINK32_PORTS")) savedPorts = old;
-    }
-    void TearDown() override {
-        if (savedPorts.empty())
-            unsetenv("ZORLINK32_PORTS");
-        else
-            setenv("ZORLINK32_PORTS", savedPorts.c_str(), 1);
+        SimulatedDevice::SetUp();
+        installLibraries({"libZorlink32.so", "libVendrix.so"});
     }
 
     // device-sim with a pseudo-terminal (COM1) and a USB socket (USB1).
@@ -176,25 +181,6 @@ class ConnectCoder : public ::testing::Test {
         options.usb = true;
         sim = std::make_unique<devicesim::DeviceSim>(options);
         setenv("ZORLINK32_PORTS", sim->writePortMap(1, 1).c_str(), 1);
-    }
-
-    void writeIni(int type, const std::string& more = "") {
-        std::ofstream(dir / "Mirandol.ini")
-            << "[Optionen]\r\nGerType=" << type << "\r\nDevice Port=1\r\n" << more;
-    }
-
-    StationEnvironment env() {
-        StationEnvironment e;
-        e.folder = dir.path();
-        e.builtinMasks = BuiltinCarrierMasks();
-        return e;
-    }
-
-    int count(char letter) {
-        int n = 0;
-        for (const auto& f : sim->received())
-            if (f.status == "ok" && f.letter == letter) ++n;
-        return n;
     }
 };
 
