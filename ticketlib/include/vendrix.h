@@ -152,6 +152,13 @@ VX_API int32_t VX_SetPrinting(int32_t image, int32_t flag);
 /* Reads the carrier on the device into the image's ticket variables. */
 VX_API int32_t VX_ReadTicketTrack(int32_t image, int32_t device);
 
+/* ---- Output devices ---------------------------------------------------- */
+
+/* Prints the device's ticket faces on an office printer: a print queue, or a
+ * PDF file when the name ends in ".pdf". "PORT:PRINTER" names the raw port
+ * for card moves and the printer. 0; -5 when there is no such printer. */
+VX_API int32_t VX_PrintToWindowsDevice(int32_t device, const char* name);
+
 /* ---- Forwarders with a conversion ------------------------------------- */
 
 /* Text of a carrier variable into `text`; GetZRError() when there is none. */

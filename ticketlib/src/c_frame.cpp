@@ -105,6 +105,7 @@ VX_API int32_t VX_SetCommRepeats(int32_t count) {
 }
 
 VX_API ZRIdleFunc VX_SetIdleFunc(ZRIdleFunc func) {
+    State().ownIdleCallback = false;
     return ZR_SetIdleFunc(func);
 }
 

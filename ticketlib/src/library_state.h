@@ -29,6 +29,9 @@ struct LibraryState {
     CTickObject* currentTicket = nullptr;
     CPrinterDriver* currentDevice = nullptr;
     int32_t currentAction = 0;
+    // The idle callback that opening a device installed in Zorlink32 is
+    // still there (no VX_SetIdleFunc since).
+    bool ownIdleCallback = false;
 
     std::array<std::string, kDialogTexts> dialogTexts;
 

@@ -23,6 +23,12 @@ int32_t IdleCallback(int32_t /*elapsedMs*/) {
     return state.currentDevice->CheckProgress(state.currentAction, 0, kMeasure);
 }
 
+// Zorlink32 can stay loaded after this library is unloaded (its caller
+// loads it too): it must not call back into code that is gone.
+__attribute__((destructor)) void WithdrawIdleCallback() {
+    if (vendrix::State().ownIdleCallback) ZR_SetIdleFunc(nullptr);
+}
+
 // Makes a device the current one of the idle callback for one operation.
 class CurrentOperation {
   public:
@@ -62,6 +68,7 @@ int32_t CPrinterDriver::Open() {
     ZR_SetBinaryMode(comm_, on);
     ZR_SetBLL4(comm_, on);
     ZR_SetIdleFunc(&IdleCallback);
+    vendrix::State().ownIdleCallback = true;
     if (port_ != kNoPort) {
         if (ZR_OpenPort(comm_, port_, baud_) < 0) return -5;
         // Linux has no Windows 9x platform, whose port time-outs differ.
@@ -108,9 +115,16 @@ int32_t CPrinterDriver::ReadTrack() {
     return r;
 }
 
-void CPrinterDriver::SetWindowsPrinter(const char* device) {
-    windowsPrinter_ = true;
+int32_t CPrinterDriver::PrintToDevice(const char* driver, const char* device) {
+    driverName_ = driver ? driver : "";
     deviceName_ = device ? device : "";
+    portName_ = "LPT1";
+    if (const auto colon = driverName_.find(':'); colon != std::string::npos) {
+        portName_ = driverName_.substr(0, colon);
+        deviceName_ = driverName_.substr(colon + 1);
+    }
+    printerContext_ = PrinterContext::Create(deviceName_);
+    return printerContext_ ? 0 : VX_E_OPEN;
 }
 
 void CPrinterDriver::SetLastErrorText(const char* text) {

@@ -180,6 +180,9 @@ void TWinStandort::setValues(const SettingsDialogValues& v, const QStringList& p
     chbUseSSL_->setChecked(v.useSsl);
     cbDeviceTyp_->setCurrentIndex(cbDeviceTyp_->findData(v.deviceType));
     QStringList sorted = printers;
+    // A printer the system does not list (a PDF file, a queue that is gone)
+    // stays chosen rather than being dropped on "OK".
+    if (!v.printer.empty() && !sorted.contains(q(v.printer))) sorted << q(v.printer);
     sorted.sort();
     cbDrucker_->clear();
     cbDrucker_->addItems(sorted);

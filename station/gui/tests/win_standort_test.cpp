@@ -122,6 +122,11 @@ private slots:
         QCOMPARE(back.filterDate, false);
         auto* printers = find<QComboBox>(dialog, "cbDrucker");
         QCOMPARE(printers->itemText(0), QString("A"));
+
+        // A printer the system does not list is kept.
+        v.printer = "/srv/tickets.pdf";
+        dialog.setValues(v, {"C", "B", "A"});
+        QCOMPARE(QString::fromStdString(dialog.values().printer), QString("/srv/tickets.pdf"));
     }
 };
 

@@ -31,11 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__GNUC__)
-#define VX_CLASS_API __attribute__((visibility("default")))
-#else
-#define VX_CLASS_API
-#endif
+#include "vendrix/class_api.h"
 
 constexpr int32_t kMaskFileMagic = 0x1C30;
 constexpr int32_t kMaskMagic = 0x1C31;

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "vendrix.h"
 #include "vendrix/mask_file.h"
+#include "vendrix/printer_context.h"
 
 // {start percent, span percent, expected milliseconds (or bytes)}.
 struct PROGRESS_PARAMETERS {
@@ -96,9 +98,16 @@ class VX_CLASS_API CPrinterDriver {
     void SetBarcode(const Barcode& b) { barcode_ = b; }
     const Barcode& GetBarcode() const { return barcode_; }
 
-    // Windows printer names.
-    void SetWindowsPrinter(const char* device);
+    // Office printer names. `PrintToDevice` keeps both names, takes the
+    // text before a colon in the driver name as the raw port (the rest as the
+    // device name) and creates the printer's context from the device name:
+    // 0, or -5 when there is no such printer.
+    int32_t PrintToDevice(const char* driver, const char* device);
+    // Marks the device as a plain office printer (no card printer behind it).
+    void SetWindowsPrinter(bool on) { windowsPrinter_ = on; }
     bool IsWindowsPrinter() const { return windowsPrinter_; }
+    // The printer's drawing surface; none until `PrintToDevice` found one.
+    const PrinterContext* GetPrinterDC() const { return printerContext_.get(); }
     const std::string& GetDeviceName() const { return deviceName_; }
     const std::string& GetDriverName() const { return driverName_; }
     const std::string& GetPortName() const { return portName_; }
@@ -133,6 +142,7 @@ class VX_CLASS_API CPrinterDriver {
 
     bool windowsPrinter_ = false;
     std::string driverName_, deviceName_, portName_ = "LPT1";
+    std::unique_ptr<PrinterContext> printerContext_;
     std::string errorText_ = "<<< generic printer error - no printer response >>>";
 
     Barcode barcode_;

@@ -26,6 +26,14 @@ bool isTicketLibraryDevice(int type) {
 }
 }  // namespace
 
+// The ticket-library entries a device type is opened and closed with are all
+// bound (every one of them is optional).
+bool Station::ticketLibraryServes(int type) const {
+    const auto open = type == gtInkoraLiteOpos ? Vx::VX_GetDeviceHandleEx : Vx::VX_GetDeviceHandle;
+    return binding_.has(open) && binding_.has(Vx::VX_CloseHandle) &&
+           (type != gtWindowsPrinter || binding_.has(Vx::VX_PrintToWindowsDevice));
+}
+
 int32_t Station::openDeviceHandle(int type, int port) {
     auto setOpos = fn<entry::ZR_SetOpos>(Zr::ZR_SetOpos);
     auto setBll4 = fn<entry::ZR_SetBLL4>(Zr::ZR_SetBLL4);
@@ -61,8 +69,8 @@ bool Station::ConnectDevice() {
     int32_t r;
     bool ready = false;
     const bool ticketLibraryNeeded = isTicketLibraryDevice(type);
-    if (ticketLibraryNeeded && !binding_.ticketLibraryBound()) {
-        // Without the ticket library these devices cannot be opened.
+    if (!binding_.deviceLibraryBound() || (ticketLibraryNeeded && !ticketLibraryServes(type))) {
+        // Nothing to open the device with.
         r = -1;
     } else if (type == gtWindowsPrinter) {
         const int32_t h = fn<entry::VX_GetDeviceHandle>(Vx::VX_GetDeviceHandle)(kNoPrinterPort);

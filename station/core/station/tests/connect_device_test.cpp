@@ -8,6 +8,7 @@
 #include "builtin_masks.h"
 #include "devicesim/device_sim.h"
 #include "recording_view.h"
+#include "serversim/server_sim.h"
 #include "settings/settings_dialog_values.h"
 #include "station/station.h"
 #include "testsupport/test_paths.h"
@@ -17,12 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ReaderCase {
-    int type;
-    const char* mode;
-};
-
-class ConnectReader : public ::testing::TestWithParam<ReaderCase> {
+// A station folder with the built libraries, and device-sim named in the
+// device library's port map.
+class SimulatedDevice : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
     RecordingView view;
@@ -30,24 +28,24 @@ class ConnectReader : public ::testing::TestWithParam<ReaderCase> {
     std::string savedPorts;
 
     void SetUp() override {
-        fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"), dir / "libZorlink32.so");
-        devicesim::DeviceSimOptions options;
-        options.tcp = false;
-        options.mode = GetParam().mode;
-        sim = std::make_unique<devicesim::DeviceSim>(options);
-        // COM1 is the simulator, COM2 a port that cannot be opened.
-        std::ofstream(dir / "ports.conf")
-            << "COM1 = " << sim->ptyPath() << "\nCOM2 = " << (dir / "none").string() << "\n";
         if (const char* old = std::getenv("ZORLINK32_PORTS")) savedPorts = old;
-        setenv("ZORLINK32_PORTS", (dir / "ports.conf").c_str(), 1);
-        std::ofstream(dir / "Mirandol.ini")
-            << "[Optionen]\r\nGerType=" << GetParam().type << "\r\nDevice Port=1\r\n";
     }
     void TearDown() override {
         if (savedPorts.empty())
             unsetenv("ZORLINK32_PORTS");
         else
             setenv("ZORLINK32_PORTS", savedPorts.c_str(), 1);
+    }
+
+    void installLibraries(std::initializer_list<const char*> libraries) {
+        for (const char* library : libraries)
+            fs::create_symlink(testsupport::binPath(std::string("../lib/") + library),
+                               dir / library);
+    }
+
+    void writeIni(int type, const std::string& more = "") {
+        std::ofstream(dir / "Mirandol.ini")
+            << "[Optionen]\r\nGerType=" << type << "\r\nDevice Port=1\r\n" << more;
     }
 
     StationEnvironment env() {
@@ -57,12 +55,34 @@ class ConnectReader : public ::testing::TestWithParam<ReaderCase> {
         return e;
     }
 
-    // How often the reader got each command letter since the last clear.
+    // How often the device got each command letter since the last clear.
     int count(char letter) {
         int n = 0;
         for (const auto& f : sim->received())
             if (f.status == "ok" && f.letter == letter) ++n;
         return n;
+    }
+};
+
+struct ReaderCase {
+    int type;
+    const char* mode;
+};
+
+class ConnectReader : public SimulatedDevice, public ::testing::WithParamInterface<ReaderCase> {
+  protected:
+    void SetUp() override {
+        SimulatedDevice::SetUp();
+        installLibraries({"libZorlink32.so"});
+        devicesim::DeviceSimOptions options;
+        options.tcp = false;
+        options.mode = GetParam().mode;
+        sim = std::make_unique<devicesim::DeviceSim>(options);
+        // COM1 is the simulator, COM2 a port that cannot be opened.
+        std::ofstream(dir / "ports.conf")
+            << "COM1 = " << sim->ptyPath() << "\nCOM2 = " << (dir / "none").string() << "\n";
+        setenv("ZORLINK32_PORTS", (dir / "ports.conf").c_str(), 1);
+        writeIni(GetParam().type);
     }
 
     void answerDialog(Station& station, int type, int port) {
@@ -145,6 +165,178 @@ INSTANTIATE_TEST_SUITE_P(Readers, ConnectReader,
                          [](const auto& info) {
                              return info.param.type == gtReadomatV2i ? "V2i" : "Gate";
                          });
+
+// The coders and the office printer are opened through the ticket library.
+class ConnectCoder : public SimulatedDevice {
+  protected:
+    void SetUp() override {
+        SimulatedDevice::SetUp();
+        installLibraries({"libZorlink32.so", "libVendrix.so"});
+    }
+
+    // device-sim with a pseudo-terminal (COM1) and a USB socket (USB1).
+    void startSimulator() {
+        devicesim::DeviceSimOptions options;
+        options.tcp = false;
+        options.usb = true;
+        sim = std::make_unique<devicesim::DeviceSim>(options);
+        setenv("ZORLINK32_PORTS", sim->writePortMap(1, 1).c_str(), 1);
+    }
+};
+
+TEST_F(ConnectCoder, InkoraLiteOposConnectsThroughTheTicketLibrary) {
+    startSimulator();
+    writeIni(gtInkoraLiteOpos);
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(view.deviceType, DeviceTypeName(gtInkoraLiteOpos));
+    EXPECT_EQ(view.statusPanel, "Status: Verbunden");
+    EXPECT_FALSE(view.startTimer);
+    EXPECT_TRUE(station.deviceInitialised());
+    EXPECT_EQ(station.deviceHandle(), -1);
+    EXPECT_EQ(station.deviceVersion(), sim->show()["version"]);
+    EXPECT_EQ(station.settings().HardwareIdVerkauf, "4711");
+    EXPECT_EQ(count('c'), 1);  // operating temperature asked once
+    EXPECT_EQ(count('b'), 2);  // both security keys
+    EXPECT_EQ(count('u'), 0);  // no reader LEDs on a coder
+    EXPECT_EQ(count('C'), 2);
+    // Preheating switched on at the end, in binary frames.
+    const auto commands = sim->receivedCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back().letter, 'a');
+    EXPECT_EQ(commands.back().data, std::vector<uint8_t>{1});
+    EXPECT_EQ(commands.back().form, "binary");
+}
+
+// Opening a device of the ticket library hands the device library a
+// callback into the ticket library; a reader connected after both were
+// released must not reach it.
+TEST_F(ConnectCoder, ReaderConnectsAfterATicketLibraryDeviceWasReleased) {
+    startSimulator();
+    const std::string printer = (dir / "tickets.pdf").string();
+    writeIni(gtWindowsPrinter, "Standarddrucker=" + printer + "\r\n");
+    {
+        Station station(view, env());
+        station.FormCreate();
+        ASSERT_EQ(view.statusPanel, "Name: " + printer);
+        station.FormDestroy();
+    }
+    fs::remove(dir / "libVendrix.so");
+    sim->set("mode", "bll4");
+    writeIni(gtReadomatV2i);
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(view.statusPanel, "Status: Verbunden");
+}
+
+TEST_F(ConnectCoder, InkoraLiteOposWithoutDeviceNumberIsNotReady) {
+    startSimulator();
+    sim->set("device-number", "0xFFFF0001");
+    writeIni(gtInkoraLiteOpos);
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(station.lastResult(), -5);
+    EXPECT_EQ(view.statusPanel, "Status: Fehler -5");
+    EXPECT_TRUE(view.startTimer);
+    EXPECT_FALSE(station.deviceInitialised());
+}
+
+TEST_F(ConnectCoder, InkoraMaxReadsItsFirmwareAsHardwareIdAndCountsHoppers) {
+    startSimulator();
+    sim->command("trays 50 50 50");
+    writeIni(gtInkoraMax);
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(view.statusPanel, "Status: Verbunden");
+    EXPECT_TRUE(station.deviceInitialised());
+    EXPECT_EQ(station.hopperCount(), 3);
+    EXPECT_EQ(station.deviceHandle(), -1);
+    EXPECT_FALSE(station.deviceVersion().empty());
+    // The four firmware words "0580 2019 0102 4711" read as one hexadecimal
+    // number, in decimal.
+    EXPECT_EQ(station.settings().HardwareIdVerkauf, "396352058971801361");
+}
+
+// The pre-production card-feed list of an Inkora Max after the login.
+struct CardFeedCase {
+    const char* trays;
+    int getCard;
+    std::size_t entries;
+    int selected;
+    bool autoSlotEnabled;
+};
+
+TEST_F(ConnectCoder, InkoraMaxCardFeedListFollowsItsHoppers) {
+    serversim::ServerSimOptions options;
+    options.https = false;
+    serversim::ServerSim server(options);
+    startSimulator();
+    for (const CardFeedCase c : {CardFeedCase{"50", -1, 3, 2, false},
+                                 CardFeedCase{"50", 4, 3, 2, false},  // not in the list
+                                 CardFeedCase{"50 50 50", -1, 5, 2, true},
+                                 CardFeedCase{"50 50 50", 4, 5, 4, true}}) {
+        SCOPED_TRACE(std::string(c.trays) + " / Get Card " + std::to_string(c.getCard));
+        sim->command(std::string("trays ") + c.trays);
+        writeIni(gtInkoraMax, "SOAP URL=127.0.0.1\r\nSOAP SSL=0\r\nSOAP Port=" +
+                                  std::to_string(server.httpPort()) +
+                                  "\r\nQLID=" + std::to_string(server.qlid()) +
+                                  "\r\nPINC=" + TNorvaCrypt().Encrypt(server.pinc()) +
+                                  "\r\nGet Card=" + std::to_string(c.getCard) +
+                                  "\r\nAuto Slot Change=1\r\n");
+        view = RecordingView();
+        Station station(view, env());
+        station.FormCreate();
+        station.FirstActivation();
+        ASSERT_TRUE(station.loggedIn());
+        ASSERT_EQ(view.cardFeeds.size(), c.entries);
+        EXPECT_EQ(view.cardFeeds[2].text, "Schacht 1");
+        EXPECT_EQ(view.cardFeedSelected, c.selected);
+        EXPECT_TRUE(view.autoSlotChecked);
+        EXPECT_EQ(view.autoSlotEnabled, c.autoSlotEnabled);
+        station.FormDestroy();
+    }
+}
+
+TEST_F(ConnectCoder, InkoraMaxWithoutDeviceClosesItsHandle) {
+    writeIni(gtInkoraMax);  // no port map: USB1 does not exist
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_LT(station.lastResult(), 0);
+    EXPECT_EQ(view.statusPanel, "Status: Fehler " + std::to_string(station.lastResult()));
+    EXPECT_TRUE(view.startTimer);
+    EXPECT_EQ(station.deviceHandle(), -1);
+}
+
+TEST_F(ConnectCoder, WindowsPrinterWritingPdfIsReady) {
+    const std::string printer = (dir / "tickets.pdf").string();
+    writeIni(gtWindowsPrinter, "Standarddrucker=" + printer + "\r\n");
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(view.deviceType, DeviceTypeName(gtWindowsPrinter));
+    EXPECT_EQ(view.statusPanel, "Name: " + printer);
+    EXPECT_FALSE(view.startTimer);
+    EXPECT_EQ(station.deviceHandle(), -1);
+}
+
+TEST_F(ConnectCoder, WindowsPrinterThatDoesNotExistIsNotReady) {
+    writeIni(gtWindowsPrinter, "Standarddrucker=Kein solcher Drucker\r\n");
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_LT(station.lastResult(), 0);
+    EXPECT_EQ(view.statusPanel, "Status: Fehler " + std::to_string(station.lastResult()));
+    EXPECT_TRUE(view.startTimer);
+}
+
+TEST_F(ConnectCoder, CoderWithoutTicketLibraryIsNotReady) {
+    fs::remove(dir / "libVendrix.so");
+    startSimulator();
+    writeIni(gtInkoraLiteOpos);
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(view.statusPanel, "Status: Fehler -1");
+    EXPECT_TRUE(view.startTimer);
+    EXPECT_TRUE(sim->receivedCommands().empty());
+}
 
 }  // namespace
 }  // namespace mirandol

@@ -7,6 +7,7 @@
 #include "builtin_masks.h"
 #include "recording_view.h"
 #include "serversim/server_sim.h"
+#include "settings/settings_dialog_values.h"
 #include "testsupport/test_paths.h"
 
 namespace mirandol {
@@ -44,6 +45,7 @@ TEST_F(StationFixture, MissingDeviceLibraryEndsTheProgram) {
     EXPECT_FALSE(station.FormShow());
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0], "Zorlink32.DLL nicht gefunden! - Programm wird beendet!");
+    EXPECT_FALSE(station.ConnectDevice());  // nothing to call
     // The settings file was written whole all the same.
     EXPECT_TRUE(fs::exists(dir / "Mirandol.ini"));
     EXPECT_TRUE(fs::is_directory(dir / "Update"));
@@ -125,6 +127,25 @@ TEST_F(LoginFixture, LoginEnablesIssueAndResendsUnconfirmedSales) {
     EXPECT_EQ(view.caption.rfind("Norvale Mirandol - Quillet ID: " + std::to_string(sim.qlid()) + " - ", 0), 0u);
     EXPECT_EQ(station.store().FindSaleById(id)->stat, store::tsProduced);
     EXPECT_EQ(sim.ticket(sale.srnr)["stat"], 2) << sim.ticket(sale.srnr).dump();
+}
+
+TEST_F(LoginFixture, SettingsOpenedWithoutMemberLogInOnOk) {
+    installDeviceLibrary();
+    writeIni("GerType=7\r\nSOAP URL=127.0.0.1\r\nSOAP SSL=0\r\nSOAP Port=" +
+             std::to_string(sim.httpPort()) + "\r\nQLID=0\r\n");
+    Station station(view, env());
+    station.FormCreate();
+    SettingsDialogValues values = DialogValuesFrom(station.settings(), TNorvaCrypt());
+    values.qlid = " " + std::to_string(sim.qlid()) + " ";
+    values.pin = sim.pinc();
+    view.dialogAnswers.push_back(values);
+    view.startTimer = false;
+    station.FirstActivation();
+    EXPECT_EQ(view.settingsDialogs, 1);
+    EXPECT_TRUE(station.loggedIn());
+    EXPECT_TRUE(view.issueEnabled);
+    EXPECT_EQ(station.settings().Qlid, sim.qlid());
+    EXPECT_EQ(TNorvaCrypt().Decrypt(station.settings().PincEncrypted), sim.pinc());
 }
 
 TEST_F(LoginFixture, FailedLoginShowsServerText) {

@@ -101,6 +101,7 @@ class Station {
         return binding_.call<Fn>(entry);
     }
 
+    bool ticketLibraryServes(int type) const;
     int32_t openDeviceHandle(int type, int port);
     bool finishConnect(int type);
     bool Login();
