@@ -297,6 +297,21 @@ TEST_F(ConnectCoder, InkoraMaxCardFeedListFollowsItsHoppers) {
     }
 }
 
+TEST_F(ConnectCoder, InkoraMaxBusyAtFirstIsAskedAgain) {
+    startSimulator();
+    // The firmware query (USB code FD) first answers "busy" (error 10).
+    sim->fault("usberror 0A once on=\xFD");
+    writeIni(gtInkoraMax);
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_EQ(view.statusPanel, "Status: Verbunden");
+    EXPECT_EQ(station.settings().HardwareIdVerkauf, "396352058971801361");
+    int queries = 0;
+    for (const auto& f : sim->received())
+        if (f.form == "usb" && f.letter == 0xFD) ++queries;
+    EXPECT_EQ(queries, 2);
+}
+
 TEST_F(ConnectCoder, InkoraMaxWithoutDeviceClosesItsHandle) {
     writeIni(gtInkoraMax);  // no port map: USB1 does not exist
     Station station(view, env());
