@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "station_formats.h"
+
 namespace mirandol {
 
 namespace {
@@ -105,6 +107,16 @@ QWidget* TMainWin::buildIssuePage() {
         statusLayout->addWidget(l);
     }
     pStatus_->installEventFilter(this);
+    auto* validity = named<QFrame>("pValidity", tariff);
+    auto* validityRow = new QHBoxLayout(validity);
+    validityRow->setContentsMargins(0, 0, 0, 0);
+    validityRow->addWidget(new QLabel("Gültig ab", validity));
+    dtFrom_ = named<QDateEdit>("dtFrom", validity);
+    dtFrom_->setDisplayFormat(kShortDateFormat);
+    dtFrom_->setCalendarPopup(true);
+    validityRow->addWidget(dtFrom_);
+    validityRow->addStretch(1);
+    tariffLayout->addWidget(validity);
     tariffLayout->addWidget(pStatus_);
     auto* issue = named<QPushButton>("bFreigabe", "Karte &ausstellen", tariff);
     issue->setEnabled(false);
@@ -213,6 +225,10 @@ void TMainWin::setStatusLines(const QString& line1, const QString& line2) {
     labStatus2_->setText(line2);
 }
 
+void TMainWin::setValidFrom(const QDate& date) {
+    dtFrom_->setDate(date);
+}
+
 void TMainWin::showPage(int page) {
     const int index = page == 1 ? 1 : 0;
     pcMain_->setCurrentIndex(index);
@@ -226,6 +242,14 @@ int TMainWin::currentPage() const {
 void TMainWin::closeWithoutQuestion() {
     askBeforeClosing_ = false;
     close();
+}
+
+void TMainWin::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        CenterOnScreen(*this);
+    }
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {

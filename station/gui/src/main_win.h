@@ -5,6 +5,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDate;
+class QDateEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -44,6 +46,9 @@ class TMainWin : public QMainWindow {
     QString statusPanelText() const;
     void setStatusLines(const QString& line1, const QString& line2);
 
+    // The "Gültig ab" date picker of the issue page.
+    void setValidFrom(const QDate& date);
+
     // Switches page and button sheet together: 0 issue page, 1 pre-production.
     void showPage(int page);
     int currentPage() const;
@@ -61,6 +66,7 @@ class TMainWin : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -80,7 +86,9 @@ class TMainWin : public QMainWindow {
     QMenu* mCopyMenu_;
     QComboBox* cbGetCard_;
     QCheckBox* chbAutoSlotChange_;
+    QDateEdit* dtFrom_;
     bool askBeforeClosing_ = true;
+    bool placed_ = false;
 };
 
 }  // namespace mirandol

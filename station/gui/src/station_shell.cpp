@@ -1,10 +1,13 @@
 #include "station_shell.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include "station_formats.h"
 
 namespace mirandol {
 
@@ -33,6 +36,9 @@ StationShell::StationShell(StationEnvironment env) {
     connect(&StartTimer_, &QTimer::timeout, this, &StationShell::StartTimerTimer);
     connect(&tDayChecker_, &QTimer::timeout, this, &StationShell::tDayCheckerTimer);
 
+    // The program's formats come first, independent of the system's.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        ApplyStationFormats(*app);
     mainWin_ = std::make_unique<TMainWin>();
     mainWin_->installEventFilter(this);
     station_ = std::make_unique<Station>(*this, std::move(env));
@@ -147,6 +153,10 @@ void StationShell::SelectTicketPrinter(const std::string& name) {
     ticketPrinter_->setPrinterName(chosen);
     ticketPrinter_->setPageOrientation(QPageLayout::Portrait);
     ticketPrinter_->setDocName(kTicketJobTitle);
+}
+
+void StationShell::SetValidFrom(int year, int month, int day) {
+    mainWin_->setValidFrom(QDate(year, month, day));
 }
 
 void StationShell::ShowPage(int page) {

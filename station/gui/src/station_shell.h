@@ -51,6 +51,7 @@ class StationShell : public QObject, public StationView {
     void SetCaption(const std::string& caption) override;
     void SetIssueEnabled(bool enabled) override;
     void SelectTicketPrinter(const std::string& name) override;
+    void SetValidFrom(int year, int month, int day) override;
     void ShowPage(int page) override;
     void ShowProfileButtons(bool preProduction, bool readEnabled) override;
     void ShowCardFeedList(const std::vector<CardFeedEntry>& entries, int selected,

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "station_formats.h"
 #include "version_text.h"
 
 namespace mirandol {
@@ -38,7 +39,10 @@ TWinAbout::TWinAbout(QWidget* parent) : QDialog(parent) {
     link->setOpenExternalLinks(true);  // opens with the system's default program
 
     auto* versionRow = new QHBoxLayout;
-    versionRow->addWidget(new QLabel("Version:", this));
+    labVersion_ = new QLabel(this);
+    labVersion_->setObjectName("labVersion");
+    labVersion_->setMinimumWidth(labVersion_->fontMetrics().horizontalAdvance("Version:"));
+    versionRow->addWidget(labVersion_);
     eVersion_ = new QLineEdit(this);
     eVersion_->setObjectName("eVersion");
     eVersion_->setReadOnly(true);
@@ -59,7 +63,13 @@ TWinAbout::TWinAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void TWinAbout::setDeviceVersion(const QString& text) {
+    labVersion_->setText(text.isEmpty() ? QString() : QStringLiteral("Version:"));
     eVersion_->setText(text);
+}
+
+void TWinAbout::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CenterOnScreen(*this);
 }
 
 }  // namespace mirandol

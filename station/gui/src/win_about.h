@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 namespace mirandol {
@@ -11,9 +12,14 @@ class TWinAbout : public QDialog {
     Q_OBJECT
   public:
     explicit TWinAbout(QWidget* parent = nullptr);
+    // The "Version:" line; label and field stay empty without a text.
     void setDeviceVersion(const QString& text);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    QLabel* labVersion_;
     QLineEdit* eVersion_;
 };
 

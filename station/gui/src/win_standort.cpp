@@ -13,9 +13,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "station_formats.h"
+
 namespace mirandol {
 
 namespace {
+
+// Hidden input shows "*" for each character, whatever the style's choice.
+constexpr char kStarEcho[] = "lineedit-password-character: 42";
 
 // The device types in the order the dialog offers them.
 const int kDeviceTypeOrder[] = {gtReadomatV2i, gtReadomatGate, gtInkoraLiteOpos, gtInkoraMax,
@@ -74,7 +79,9 @@ QWidget* TWinStandort::buildServerGroup() {
     eQLID_ = makeEdit(group, "eQLID");
     ePINC_ = makeEdit(group, "ePINC");
     ePINC_->setEchoMode(QLineEdit::Password);
+    ePINC_->setStyleSheet(kStarEcho);
     for (QLineEdit* e : {eSOAPPort_, eQLID_, ePINC_}) digitsOnly(e);
+    eSOAPPort_->setMaxLength(5);
     chbUseSSL_ = new QCheckBox("SSL Verschlüsselung", group);
     chbUseSSL_->setObjectName("chbUseSSL");
     form->addRow("Server Hostname oder IP", eSOAPURL_);
@@ -156,6 +163,7 @@ QWidget* TWinStandort::buildUpdateGroup() {
     eAuthUser_ = makeEdit(group, "eAuthUser");
     eAuthPass_ = makeEdit(group, "eAuthPass");
     eAuthPass_->setEchoMode(QLineEdit::Password);
+    eAuthPass_->setStyleSheet(kStarEcho);
     form->addRow("Host IP-Adresse/Name", eUpdateURL_);
     form->addRow(cbAuth_);
     form->addRow("Username", eAuthUser_);
@@ -183,7 +191,7 @@ void TWinStandort::setValues(const SettingsDialogValues& v, const QStringList& p
     // A printer the system does not list (a PDF file, a queue that is gone)
     // stays chosen rather than being dropped on "OK".
     if (!v.printer.empty() && !sorted.contains(q(v.printer))) sorted << q(v.printer);
-    sorted.sort();
+    sorted.sort(Qt::CaseInsensitive);
     cbDrucker_->clear();
     cbDrucker_->addItems(sorted);
     cbDrucker_->setCurrentIndex(cbDrucker_->findText(q(v.printer)));
@@ -249,6 +257,8 @@ void TWinStandort::cbAuthClick() {
 
 void TWinStandort::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    setFixedSize(sizeHint());
+    CenterOnScreen(*this);
     cbAuthClick();
     cbDeviceTypChange();
     eQLID_->setFocus();

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "framed_panel.h"
+#include "station_formats.h"
 #include "version_text.h"
 
 namespace mirandol {
@@ -35,6 +36,11 @@ TWinStart::TWinStart(QWidget* parent) : QWidget(parent) {
     inner->addWidget(version);
     layout->addWidget(bevel);
     resize(360, 160);
+}
+
+void TWinStart::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    CenterOnScreen(*this);
 }
 
 void TWinStart::paintEvent(QPaintEvent*) {

@@ -12,6 +12,7 @@ class TWinStart : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace mirandol

@@ -3,6 +3,7 @@
 // test's station folder; the guest-card server is server-sim.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -110,8 +111,21 @@ class StationShellTest : public QObject {
         QCOMPARE(shell->mainWin().findChild<QLabel*>("sbPanel0")->text(),
                  QString("Gerätetyp: <unbekannt>"));
 
+        // The program's own formats; "Gültig ab" shows today.
+        QCOMPARE(QLocale().language(), QLocale::German);
+        auto* validFrom = shell->mainWin().findChild<QDateEdit*>("dtFrom");
+        QCOMPARE(validFrom->date(), QDate::currentDate());
+        QCOMPARE(validFrom->displayFormat(), QString("dd.MM.yyyy"));
+        QHelpEvent hint(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(validFrom, &hint);
+        QCOMPARE(validFrom->toolTipDuration(), 20000);
+        // No device version: the information window's version line is empty.
+        auto* about = shell->mainWin().findChild<QDialog*>("WinAbout");
+        QCOMPARE(about->findChild<QLabel*>("labVersion")->text(), QString());
+
         ModalAnswer settings(isSettingsDialog, [](QWidget* w) {
             QCOMPARE(w->windowTitle(), QString("Login"));
+            QCOMPARE(w->size(), w->minimumSize());  // fixed
             static_cast<QDialog*>(w)->reject();
         });
         shell->mainWin().show();

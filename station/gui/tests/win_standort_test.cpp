@@ -123,6 +123,11 @@ private slots:
         auto* printers = find<QComboBox>(dialog, "cbDrucker");
         QCOMPARE(printers->itemText(0), QString("A"));
 
+        // Sorted by name whatever the case.
+        v.printer = "C";
+        dialog.setValues(v, {"b", "C", "A"});
+        QCOMPARE(printers->itemText(1), QString("b"));
+
         // A printer the system does not list is kept.
         v.printer = "/srv/tickets.pdf";
         dialog.setValues(v, {"C", "B", "A"});

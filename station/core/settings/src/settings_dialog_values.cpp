@@ -37,7 +37,7 @@ SettingsDialogValues DialogValuesFrom(const StationSettings& s, const TNorvaCryp
 
 bool TakeOverDialogValues(const SettingsDialogValues& v, StationSettings& s, const TNorvaCrypt& crypt) {
     s.SoapUrl = trimmed(v.soapUrl);
-    s.SoapPort = ParseWholeNumber(v.soapPort, 80);
+    s.SoapPort = SoapPortOrDefault(ParseWholeNumber(v.soapPort, 80));
     s.SoapSsl = v.useSsl;
     s.Qlid = ParseWholeNumber(trimmed(v.qlid), 0);
     s.PincEncrypted = crypt.Encrypt(trimmed(v.pin));

@@ -107,6 +107,10 @@ int ParseWholeNumber(std::string_view text, int fallback) {
     return value;
 }
 
+int SoapPortOrDefault(int port) {
+    return port >= 0 && port <= 65535 ? port : 80;
+}
+
 StationSettings ReadSettings(const std::filesystem::path& file, const TNorvaCrypt& crypt,
                              const SettingsEnvironment& env) {
     StationSettings s;

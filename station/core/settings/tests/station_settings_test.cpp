@@ -142,6 +142,13 @@ TEST(SettingsDialog, TakeOverRules) {
     v.deviceType = -1;
     EXPECT_TRUE(TakeOverDialogValues(v, s, crypt));
     EXPECT_EQ(s.GerType, -1);
+
+    // Numbers that are no port count as 80 instead of wrapping round.
+    for (const auto& [typed, port] : {std::pair{"65535", 65535}, {"65979", 80}, {"-1", 80}}) {
+        v.soapPort = typed;
+        TakeOverDialogValues(v, s, crypt);
+        EXPECT_EQ(s.SoapPort, port) << typed;
+    }
 }
 
 }  // namespace

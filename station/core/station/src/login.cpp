@@ -20,7 +20,7 @@ void Station::ConfigureSoap() {
         soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); });
         soap_->SetTlsOptions(env_.tls);
     }
-    soap_->Configure(settings_.SoapUrl, static_cast<uint16_t>(settings_.SoapPort),
+    soap_->Configure(settings_.SoapUrl, static_cast<uint16_t>(SoapPortOrDefault(settings_.SoapPort)),
                      DecryptSetting(settings_.PincEncrypted), settings_.Qlid, settings_.SoapSsl);
 }
 
@@ -94,6 +94,7 @@ void Station::DayChange() {
     const store::DateTime today{now.year, now.month, now.day, 0, 0, 0};
     if (today == rememberedDay_) return;
     rememberedDay_ = today;
+    view_.SetValidFrom(today.year, today.month, today.day);
     if (settings_.Qlid == 0 || DecryptSetting(settings_.PincEncrypted).empty()) return;
     if (!soap_) ConfigureSoap();
     loggedIn_ = false;
@@ -108,8 +109,8 @@ void Station::ResendUnconfirmed() {
     if (!soap_ || !store_.IsOpen()) return;
     for (const store::UnconfirmedSale& sale : store_.UnconfirmedSales(settings_.Qlid)) {
         if (soap_->SetStatus(std::to_string(sale.srnr), store::tsProduced, sale.chid, sale.kcnr) &&
-            soap_->ResultCode() == 0)
-            store_.SetSaleStatus(sale.id, store::tsProduced);
+            soap_->ResultCode() == 0 && !store_.UpdateSaleStatus(sale.id, store::tsProduced))
+            return;  // a store error ends the pass; the rest waits for the next login
     }
 }
 

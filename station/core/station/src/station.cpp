@@ -17,6 +17,7 @@ Station::~Station() = default;
 void Station::FormCreate() {
     const store::DateTime now = env_.today();
     rememberedDay_ = {now.year, now.month, now.day, 0, 0, 0};
+    view_.SetValidFrom(now.year, now.month, now.day);
     view_.ShowPage(0);
     deviceHandle_ = -1;
     deviceInitialised_ = false;

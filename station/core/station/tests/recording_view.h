@@ -2,6 +2,7 @@
 // a script, so the logic runs without windows.
 #pragma once
 
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct RecordingView : StationView {
     bool dayChecker = false;
     std::string ticketPrinter;
     int page = -1;
+    std::string validFrom;  // "yyyy-mm-dd"
     bool preProductionButton = false, readEnabled = false;
     std::vector<CardFeedEntry> cardFeeds;
     int cardFeedSelected = -1;
@@ -32,6 +34,11 @@ struct RecordingView : StationView {
     void SetCaption(const std::string& text) override { caption = text; }
     void SetIssueEnabled(bool enabled) override { issueEnabled = enabled; }
     void SelectTicketPrinter(const std::string& name) override { ticketPrinter = name; }
+    void SetValidFrom(int year, int month, int day) override {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+        validFrom = text;
+    }
     void ShowPage(int p) override { page = p; }
     void ShowProfileButtons(bool pre, bool read) override {
         preProductionButton = pre;

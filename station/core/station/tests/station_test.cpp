@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "builtin_masks.h"
@@ -168,10 +170,47 @@ TEST_F(LoginFixture, DayChangeLogsInAgain) {
     sim.clearRequests();
     station.DayChange();  // same day: nothing
     EXPECT_EQ(sim.requests().size(), 0u);
+    EXPECT_EQ(view.validFrom, "2026-12-12");
     today.day = 13;
+    today.hour = 0;
     station.DayChange();
     EXPECT_EQ(sim.requests().size(), 1u);
     EXPECT_TRUE(station.loggedIn());
+    EXPECT_EQ(view.validFrom, "2026-12-13");
+}
+
+// A store that cannot take the confirmed status ends the pass: the other
+// sales stay unconfirmed and are not sent before the next login.
+TEST_F(LoginFixture, StoreErrorEndsTheResendPass) {
+    installDeviceLibrary();
+    configure(sim.pinc());
+    Station station(view, env());
+    station.FormCreate();
+    server::TQuilletSOAP client;
+    client.Configure("127.0.0.1", static_cast<uint16_t>(sim.httpPort()), sim.pinc(), sim.qlid(), false);
+    std::vector<int64_t> ids;
+    for (const char* name : {"Eva", "Max"}) {
+        ASSERT_TRUE(client.Produce(1, 1, 5, 2, 1, "", name, "Berg", {2026, 12, 24}, -1, 12, "0", false));
+        store::NewSale sale;
+        sale.srnr = client.ResultCode();
+        sale.chid = 12;
+        ids.push_back(station.store().InsertSale(sim.qlid(), sale));
+        station.store().SetSaleStatus(ids.back(), store::tsProducedNotCommitted);
+    }
+    // Another program holds the write lock of the store.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "Mirandol.db3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sim.clearRequests();
+
+    station.FirstActivation();
+    EXPECT_TRUE(station.loggedIn());
+    int setStatus = 0;
+    for (const auto& request : sim.requests()) setStatus += request["op"] == "status";
+    EXPECT_EQ(setStatus, 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int64_t id : ids) EXPECT_EQ(station.store().FindSaleById(id)->stat, store::tsProducedNotCommitted);
 }
 
 }  // namespace

@@ -97,4 +97,8 @@ const char* DeviceTypeName(int code);
 // number (blanks around it allowed), otherwise `fallback`.
 int ParseWholeNumber(std::string_view text, int fallback);
 
+// The server port to use: a "SOAP Port" that is no port number (outside
+// 0..65535) counts as 80, like one that is no number at all.
+int SoapPortOrDefault(int port);
+
 }  // namespace mirandol

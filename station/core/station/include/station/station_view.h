@@ -25,6 +25,8 @@ class StationView {
     // The Windows printer for tickets: `name` when the system has it, else
     // the system's default; errors of the printer system are ignored.
     virtual void SelectTicketPrinter(const std::string& name) = 0;
+    // The "Gültig ab" date of the issue page.
+    virtual void SetValidFrom(int year, int month, int day) = 0;
     // Page and button sheet: 0 issue page, 1 pre-production page.
     virtual void ShowPage(int page) = 0;
     // "Vorproduktion" visible, "Karte lesen" enabled.
