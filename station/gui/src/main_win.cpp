@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "station_formats.h"
+#include "window_placement.h"
 
 namespace mirandol {
 

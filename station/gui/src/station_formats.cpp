@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLocale>
-#include <QScreen>
 #include <QWidget>
 
 namespace mirandol {
@@ -35,14 +34,6 @@ void ApplyStationFormats(QApplication& app) {
     auto* filter = new HintPause(&app);
     filter->setObjectName(kName);
     app.installEventFilter(filter);
-}
-
-void CenterOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen();
-    if (!screen) return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 }  // namespace mirandol

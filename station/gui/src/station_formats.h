@@ -3,7 +3,6 @@
 #pragma once
 
 class QApplication;
-class QWidget;
 
 namespace mirandol {
 
@@ -17,8 +16,5 @@ inline constexpr int kHintHidePauseMs = 20000;
 // German day and month names, and the hint pause for every widget that does
 // not set its own.
 void ApplyStationFormats(QApplication& app);
-
-// Places a top-level window in the middle of its screen.
-void CenterOnScreen(QWidget& window);
 
 }  // namespace mirandol

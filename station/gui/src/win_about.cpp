@@ -7,13 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "station_formats.h"
+#include "window_placement.h"
 #include "version_text.h"
 
 namespace mirandol {
 
 namespace {
 constexpr const char* kMakerAddress = "https://www.norvale.example";
+constexpr char kVersionCaption[] = "Version:";
 }
 
 TWinAbout::TWinAbout(QWidget* parent) : QDialog(parent) {
@@ -41,7 +42,7 @@ TWinAbout::TWinAbout(QWidget* parent) : QDialog(parent) {
     auto* versionRow = new QHBoxLayout;
     labVersion_ = new QLabel(this);
     labVersion_->setObjectName("labVersion");
-    labVersion_->setMinimumWidth(labVersion_->fontMetrics().horizontalAdvance("Version:"));
+    labVersion_->setMinimumWidth(labVersion_->fontMetrics().horizontalAdvance(kVersionCaption));
     versionRow->addWidget(labVersion_);
     eVersion_ = new QLineEdit(this);
     eVersion_->setObjectName("eVersion");
@@ -63,7 +64,7 @@ TWinAbout::TWinAbout(QWidget* parent) : QDialog(parent) {
 }
 
 void TWinAbout::setDeviceVersion(const QString& text) {
-    labVersion_->setText(text.isEmpty() ? QString() : QStringLiteral("Version:"));
+    labVersion_->setText(text.isEmpty() ? QString() : QString::fromLatin1(kVersionCaption));
     eVersion_->setText(text);
 }
 

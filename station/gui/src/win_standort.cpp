@@ -13,7 +13,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "station_formats.h"
+#include "window_placement.h"
 
 namespace mirandol {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "framed_panel.h"
-#include "station_formats.h"
+#include "window_placement.h"
 #include "version_text.h"
 
 namespace mirandol {
