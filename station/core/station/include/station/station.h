@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "binding/library_binding.h"
+#include "common/clock.h"
 #include "mirandol/server/quillet_soap.h"
 #include "settings/norva_crypt.h"
 #include "settings/station_secrets.h"
@@ -42,6 +43,9 @@ struct StationEnvironment {
     server::TlsOptions tls;                  // server certificate checking
     std::span<const uint8_t> builtinMasks;   // the built-in mask table; empty: none
     std::function<store::DateTime()> today;  // local date for day change
+    // Time for card waits, time-outs, timers and dates; tests pass a
+    // common::ManualClock. Never null.
+    common::Clock* clock = &common::SystemClock();
 };
 
 class Station {
