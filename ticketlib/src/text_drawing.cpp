@@ -106,6 +106,8 @@ QString FontFamily(const FONT_RECORD& record) {
     static thread_local std::map<std::pair<std::string, uint8_t>, QString> known;
     const auto key = std::make_pair(face, record.pitchAndFamily);
     auto it = known.find(key);
+    constexpr std::size_t kRemembered = 64;
+    if (it == known.end() && known.size() >= kRemembered) known.clear();
     if (it == known.end())
         it = known.emplace(key, ResolveFamily(DecodeLine(face.c_str()), record.pitchAndFamily))
                  .first;
