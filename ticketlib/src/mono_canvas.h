@@ -5,7 +5,7 @@
 // given to the painter are those of the whole bitmap.
 //
 // Set dots (palette index 1, painted white) mean ink; the surface starts
-// clear. rows are 32-bit aligned and most significant bit first, the form
+// clear. Rows are 32-bit aligned and most significant bit first, the form
 // CImageDriver::OutImage takes.
 #pragma once
 
