@@ -22,6 +22,11 @@ fs::path CurrentStationFolder() {
     return StationFolder(std::getenv("MIRANDOL_HOME"), exe);
 }
 
+std::string ProgramVersion() {
+    return std::to_string(MIRANDOL_VERSION_MAJOR) + "." + std::to_string(MIRANDOL_VERSION_MINOR) +
+           std::to_string(MIRANDOL_VERSION_PATCH);
+}
+
 server::TlsOptions LoadTlsOptions(const common::Registry& registry) {
     server::TlsOptions tls;
     if (auto ca = registry.readString(kSecretsRegistryKey, "SoapCaFile")) tls.caFile = *ca;
@@ -41,6 +46,7 @@ StationEnvironment MachineStationEnvironment(const fs::path& folder,
     const auto masks = BuiltinCarrierMasks();
     env.builtinMasks = {reinterpret_cast<const uint8_t*>(masks.data()), masks.size()};
     env.today = store::LocalNow;
+    env.programVersion = ProgramVersion();
     return env;
 }
 

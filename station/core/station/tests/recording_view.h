@@ -2,11 +2,16 @@
 // a script, so the logic runs without windows.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "station/software_update.h"
 #include "station/station_view.h"
 
 namespace mirandol {
@@ -68,6 +73,84 @@ struct RecordingView : StationView {
     bool StartTimerRunning() const override { return startTimer; }
     void StartDayChecker() override { dayChecker = true; }
     void ProcessEvents() override {}
+
+    // The update status line, boxes and questions; questions take the
+    // scripted answers in turn (none left: No).
+    std::string updateStatus;
+    UpdatePicture updatePicture = UpdatePicture::None;
+    bool updateHandCursor = false;
+    std::vector<std::string> informations, questions;
+    std::deque<bool> questionAnswers;
+    bool nextUpdateTimer = false;
+    bool programClosed = false;
+
+    void ShowUpdateStatus(const std::string& text) override { updateStatus = text; }
+    void ShowUpdatePicture(UpdatePicture picture, bool hand) override {
+        updatePicture = picture;
+        updateHandCursor = hand;
+    }
+    void InformationBox(const std::string& text) override { informations.push_back(text); }
+    bool InformationQuestion(const std::string& text) override {
+        questions.push_back(text);
+        if (questionAnswers.empty()) return false;
+        const bool yes = questionAnswers.front();
+        questionAnswers.pop_front();
+        return yes;
+    }
+    void StartNextUpdateTimer() override { nextUpdateTimer = true; }
+    void StopNextUpdateTimer() override { nextUpdateTimer = false; }
+    void CloseProgram() override { programClosed = true; }
+
+    // Tasks handed to the window thread wait here until the test runs them.
+    void RunOnWindowThread(std::function<void()> task) override {
+        {
+            std::lock_guard lock(posted_.mutex);
+            posted_.tasks.push_back(std::move(task));
+        }
+        posted_.ready.notify_all();
+    }
+    // The next posted task, waiting at most `limit` for one.
+    std::function<void()> takePosted(std::chrono::milliseconds limit) {
+        std::unique_lock lock(posted_.mutex);
+        posted_.ready.wait_for(lock, limit, [this] { return !posted_.tasks.empty(); });
+        if (posted_.tasks.empty()) return {};
+        auto task = std::move(posted_.tasks.front());
+        posted_.tasks.pop_front();
+        return task;
+    }
+    // Plays the window thread for an update check until it rests: posted
+    // ends first, then ticks of tNextUpdate, waiting (bounded) on the
+    // request and the downloads. False when something never ended.
+    bool RunUpdates(SoftwareUpdate& updates) {
+        for (;;) {
+            if (auto task = takePosted(std::chrono::milliseconds(0))) {
+                task();
+            } else if (nextUpdateTimer) {
+                updates.tNextUpdateTimer();
+            } else if (!updates.Busy()) {
+                return true;
+            } else if (auto late = takePosted(std::chrono::seconds(60))) {
+                late();
+            } else {
+                return false;
+            }
+        }
+    }
+
+  private:
+    // A view assigned anew (tests reset theirs) starts with no tasks.
+    struct PostedTasks {
+        PostedTasks() = default;
+        PostedTasks(const PostedTasks&) {}
+        PostedTasks& operator=(const PostedTasks&) {
+            std::lock_guard lock(mutex);
+            tasks.clear();
+            return *this;
+        }
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::deque<std::function<void()>> tasks;
+    } posted_;
 };
 
 }  // namespace mirandol
