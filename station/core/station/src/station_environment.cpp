@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "builtin_masks.h"
+#include "station/program_version.h"
 #include "common/registry.h"
 
 namespace mirandol {
@@ -20,11 +21,6 @@ fs::path CurrentStationFolder() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) exe = fs::current_path(ec) / "mirandol";
     return StationFolder(std::getenv("MIRANDOL_HOME"), exe);
-}
-
-std::string ProgramVersion() {
-    return std::to_string(MIRANDOL_VERSION_MAJOR) + "." + std::to_string(MIRANDOL_VERSION_MINOR) +
-           std::to_string(MIRANDOL_VERSION_PATCH);
 }
 
 server::TlsOptions LoadTlsOptions(const common::Registry& registry) {

@@ -39,7 +39,7 @@ const char* UpdateFileStateName(UpdateFileState state) {
         case UpdateFileState::Current: return "current";
         case UpdateFileState::Waiting: return "waiting";
         case UpdateFileState::Failed: return "failed";
-        case UpdateFileState::NotOffered: return "not offered";
+        case UpdateFileState::NotOffered: return "not_offered";
         case UpdateFileState::Refused: return "refused";
     }
     return "";

@@ -21,10 +21,6 @@ std::filesystem::path StationFolder(const char* home, const std::filesystem::pat
 // The same for this process (MIRANDOL_HOME, /proc/self/exe).
 std::filesystem::path CurrentStationFolder();
 
-// The program version as the operator sees it: major "." minor and the
-// release directly after it (version 1.1.4 reads "1.14").
-std::string ProgramVersion();
-
 // Certificate checking towards the guest-card server (and the update service), from the values
 // "SoapCaFile" (an extra CA file) and "SoapVerifyPeer" (0 turns checking
 // off, for a test server only) under the station's registry key.
