@@ -27,42 +27,6 @@ bool CliView::InformationQuestion(const std::string& text) {
     return answerYes_;
 }
 
-void CliView::RunOnWindowThread(std::function<void()> task) {
-    {
-        std::lock_guard lock(postedMutex_);
-        posted_.push_back(std::move(task));
-    }
-    postedReady_.notify_all();
-}
-
-std::function<void()> CliView::takePosted(std::chrono::milliseconds limit) {
-    std::unique_lock lock(postedMutex_);
-    postedReady_.wait_for(lock, limit, [this] { return !posted_.empty(); });
-    if (posted_.empty()) return {};
-    auto task = std::move(posted_.front());
-    posted_.pop_front();
-    return task;
-}
-
-bool CliView::RunUntil(const std::function<bool()>& idle,
-                       const std::function<void()>& nextUpdateTick,
-                       std::chrono::milliseconds limit) {
-    for (;;) {
-        if (auto task = takePosted(std::chrono::milliseconds(0))) {
-            task();
-        } else if (nextUpdateDue_) {
-            nextUpdateDue_ = false;
-            nextUpdateTick();  // no need to wait the 100 ms here
-        } else if (idle()) {
-            return true;
-        } else if (auto late = takePosted(limit)) {
-            late();
-        } else {
-            return false;
-        }
-    }
-}
-
 void CliView::ProcessEvents() {
     // The ticket library may post work to the application object.
     if (QCoreApplication::instance()) QCoreApplication::processEvents();

@@ -5,15 +5,13 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "common/clock.h"
 #include "station/station_view.h"
+#include "station/window_tasks.h"
 
 namespace mirandolcli {
 
@@ -67,12 +65,12 @@ class CliView : public mirandol::StationView {
     bool InformationQuestion(const std::string& text) override;
     void StartNextUpdateTimer() override { nextUpdateDue_ = true; }
     void StopNextUpdateTimer() override { nextUpdateDue_ = false; }
-    void RunOnWindowThread(std::function<void()> task) override;
-    // Plays the window thread: runs posted tasks and due timer ticks until
-    // `idle` holds and nothing is left, waiting at most `limit` for a task.
-    // False when a wait ran out.
-    bool RunUntil(const std::function<bool()>& idle, const std::function<void()>& nextUpdateTick,
-                  std::chrono::milliseconds limit);
+    void RunOnWindowThread(std::function<void()> task) override { posted_.Post(std::move(task)); }
+    // Plays the window thread until the update check rests; false when a
+    // wait for the request or a download ran past `limit`.
+    bool RunUpdates(mirandol::SoftwareUpdate& updates, std::chrono::milliseconds limit) {
+        return mirandol::RunUpdateCheck(posted_, nextUpdateDue_, updates, limit);
+    }
 
   protected:
     const bool answerYes_;
@@ -80,17 +78,13 @@ class CliView : public mirandol::StationView {
     common::Clock& clock_;
 
   private:
-    std::function<void()> takePosted(std::chrono::milliseconds limit);
-
     std::vector<std::string> messages_;
     std::string deviceType_, statusBar_, deviceVersion_;
     bool issueEnabled_ = false;
     bool reportUpdates_ = false;
     mirandol::UpdatePicture updatePicture_ = mirandol::UpdatePicture::None;
     bool nextUpdateDue_ = false;
-    std::mutex postedMutex_;
-    std::condition_variable postedReady_;
-    std::deque<std::function<void()>> posted_;
+    mirandol::WindowTasks posted_;
 };
 
 }  // namespace mirandolcli

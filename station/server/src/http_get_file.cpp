@@ -12,7 +12,7 @@ void THTTPGetFile::GetFile() {
     if (thread_.joinable()) thread_.join();  // the last download has reported already
     cancel_.store(false);
     busy_.store(true);
-    thread_ = std::thread(&THTTPGetFile::Run, this, URL, FileName, Tls);
+    thread_ = std::thread(&THTTPGetFile::Run, this, Job{URL, FileName, Tls, OnDoneFile, OnError});
 }
 
 void THTTPGetFile::Abort() {
@@ -20,17 +20,17 @@ void THTTPGetFile::Abort() {
     if (thread_.joinable()) thread_.join();
 }
 
-void THTTPGetFile::Run(std::string url, std::filesystem::path file, TlsOptions tls) {
+void THTTPGetFile::Run(Job job) {
     std::string error;
     int64_t size = 0;
-    std::FILE* out = std::fopen(file.c_str(), "wbe");
+    std::FILE* out = std::fopen(job.file.c_str(), "wbe");
     if (!out) {
-        error = "Datei " + file.string() + " kann nicht angelegt werden";
+        error = "Datei " + job.file.string() + " kann nicht angelegt werden";
     } else {
         try {
             HttpDownload download;
-            download.url = url;
-            download.tls = std::move(tls);
+            download.url = job.url;
+            download.tls = std::move(job.tls);
             download.cancel = &cancel_;
             size = downloadToFile(download, out);
             if (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0)
@@ -43,9 +43,9 @@ void THTTPGetFile::Run(std::string url, std::filesystem::path file, TlsOptions t
     busy_.store(false);
     if (cancel_.load()) return;
     if (error.empty()) {
-        if (OnDoneFile) OnDoneFile(file.string(), size);
-    } else if (OnError) {
-        OnError(error);
+        if (job.onDone) job.onDone(job.file.string(), size);
+    } else if (job.onError) {
+        job.onError(error);
     }
 }
 

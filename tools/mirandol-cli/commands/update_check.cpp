@@ -19,9 +19,7 @@ bool run(CommandContext& c) {
     c.ActivateStation();
     mirandol::Station& station = c.station().station();
     mirandol::SoftwareUpdate& updates = station.updates();
-    const bool ended = station.loggedIn() &&
-                       c.view().RunUntil([&] { return !updates.Busy(); },
-                                         [&] { updates.tNextUpdateTimer(); }, kLongestWait);
+    const bool ended = station.loggedIn() && c.view().RunUpdates(updates, kLongestWait);
     const mirandol::UpdatePicture result = c.view().updatePicture();
     if (ended) updates.FormCloseQuery();
 

@@ -3,16 +3,15 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "station/software_update.h"
 #include "station/station_view.h"
+#include "station/window_tasks.h"
 
 namespace mirandol {
 
@@ -102,55 +101,14 @@ struct RecordingView : StationView {
     void CloseProgram() override { programClosed = true; }
 
     // Tasks handed to the window thread wait here until the test runs them.
-    void RunOnWindowThread(std::function<void()> task) override {
-        {
-            std::lock_guard lock(posted_.mutex);
-            posted_.tasks.push_back(std::move(task));
-        }
-        posted_.ready.notify_all();
-    }
-    // The next posted task, waiting at most `limit` for one.
-    std::function<void()> takePosted(std::chrono::milliseconds limit) {
-        std::unique_lock lock(posted_.mutex);
-        posted_.ready.wait_for(lock, limit, [this] { return !posted_.tasks.empty(); });
-        if (posted_.tasks.empty()) return {};
-        auto task = std::move(posted_.tasks.front());
-        posted_.tasks.pop_front();
-        return task;
-    }
-    // Plays the window thread for an update check until it rests: posted
-    // ends first, then ticks of tNextUpdate, waiting (bounded) on the
-    // request and the downloads. False when something never ended.
+    WindowTasks posted;
+    void RunOnWindowThread(std::function<void()> task) override { posted.Post(std::move(task)); }
+    std::function<void()> takePosted(std::chrono::milliseconds limit) { return posted.Take(limit); }
+    // Plays the window thread for an update check until it rests. False
+    // when something never ended.
     bool RunUpdates(SoftwareUpdate& updates) {
-        for (;;) {
-            if (auto task = takePosted(std::chrono::milliseconds(0))) {
-                task();
-            } else if (nextUpdateTimer) {
-                updates.tNextUpdateTimer();
-            } else if (!updates.Busy()) {
-                return true;
-            } else if (auto late = takePosted(std::chrono::seconds(60))) {
-                late();
-            } else {
-                return false;
-            }
-        }
+        return RunUpdateCheck(posted, nextUpdateTimer, updates, std::chrono::seconds(60));
     }
-
-  private:
-    // A view assigned anew (tests reset theirs) starts with no tasks.
-    struct PostedTasks {
-        PostedTasks() = default;
-        PostedTasks(const PostedTasks&) {}
-        PostedTasks& operator=(const PostedTasks&) {
-            std::lock_guard lock(mutex);
-            tasks.clear();
-            return *this;
-        }
-        std::mutex mutex;
-        std::condition_variable ready;
-        std::deque<std::function<void()>> tasks;
-    } posted_;
 };
 
 }  // namespace mirandol

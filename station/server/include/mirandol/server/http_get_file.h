@@ -31,8 +31,9 @@ class THTTPGetFile {
     std::function<void(const std::string& fileName, int64_t fileSize)> OnDoneFile;
     std::function<void(const std::string& message)> OnError;
 
-    // Starts the download of URL into FileName (created or emptied).
-    // REQUIRES: no download of this object is running.
+    // Starts the download of URL into FileName (created or emptied). The
+    // fields are taken over at the start: changing them afterwards (for the
+    // next download) does not touch the running one.
     void GetFile();
     // Cuts a running download off and waits for its thread. An event that
     // was already being reported may still arrive.
@@ -40,7 +41,14 @@ class THTTPGetFile {
     bool Busy() const { return busy_.load(); }
 
   private:
-    void Run(std::string url, std::filesystem::path file, TlsOptions tls);
+    struct Job {
+        std::string url;
+        std::filesystem::path file;
+        TlsOptions tls;
+        std::function<void(const std::string&, int64_t)> onDone;
+        std::function<void(const std::string&)> onError;
+    };
+    void Run(Job job);
 
     std::thread thread_;
     std::atomic<bool> cancel_{false};
