@@ -17,8 +17,8 @@ namespace {
 using namespace mirandol::server;
 
 void BM_FileMd5(benchmark::State& state) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("update_bench_" + std::to_string(::getpid()));
+    const auto file =
+        std::filesystem::temp_directory_path() / ("update_bench_" + std::to_string(::getpid()));
     {
         std::ofstream out(file, std::ios::binary);
         const std::string block(1 << 20, 'x');
@@ -31,8 +31,9 @@ void BM_FileMd5(benchmark::State& state) {
 BENCHMARK(BM_FileMd5)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 std::string replyWith(int64_t entries) {
-    std::string text = "{\"errorcode\":0,\"errormessage\":\"\",\"versionscount\":" +
-                       std::to_string(entries) + ",\"versionsdata\":[";
+    std::string text =
+        "{\"errorcode\":0,\"errormessage\":\"\",\"versionscount\":" + std::to_string(entries) +
+        ",\"versionsdata\":[";
     for (int64_t k = 0; k < entries; ++k) {
         if (k) text += ',';
         text += "{\"filename\":\"Mirandol/daten/Datei" + std::to_string(k) +

@@ -230,8 +230,8 @@ std::vector<std::vector<uint32_t>> Compose(const Image& image) {
     std::vector<std::vector<uint32_t>> frames;
     std::vector<uint32_t> canvas(size_t(image.width) * size_t(image.height), 0);
     for (const Frame& f : image.frames) {
-        const std::vector<uint32_t> before = f.disposal == kRestorePrevious ? canvas
-                                                                           : std::vector<uint32_t>{};
+        const std::vector<uint32_t> before =
+            f.disposal == kRestorePrevious ? canvas : std::vector<uint32_t>{};
         const int x0 = std::max(0, f.left), x1 = std::min(image.width, f.left + f.width);
         const int y0 = std::max(0, f.top), y1 = std::min(image.height, f.top + f.height);
         for (int y = y0; y < y1; ++y) {

@@ -18,8 +18,8 @@ enum class PictureFormat { Unknown, Bitmap, Png, Gif, Jpeg };
 PictureFormat SniffPictureFormat(const QByteArray& bytes);
 
 struct StatusPicture {
-    QList<QImage> frames;    // one for a still picture
-    QList<int> delaysMs;     // per frame, for an animation
+    QList<QImage> frames;  // one for a still picture
+    QList<int> delaysMs;   // per frame, for an animation
 };
 
 // None for a format that is not shown or data that does not decode.

@@ -19,8 +19,8 @@ struct TestFrame {
 // literal 3-bit code, with a clear code before the code size would grow.
 std::vector<uint8_t> gifOf(int w, int h, const std::vector<uint32_t>& palette,
                            const std::vector<TestFrame>& frames) {
-    std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), 0, uint8_t(h), 0,
-                                0x81, 0, 0};
+    std::vector<uint8_t> out = {'G', 'I',        'F', '8',  '9', 'a', uint8_t(w),
+                                0,   uint8_t(h), 0,   0x81, 0,   0};
     for (uint32_t c : palette) {
         out.push_back(uint8_t(c >> 16));
         out.push_back(uint8_t(c >> 8));
@@ -28,7 +28,8 @@ std::vector<uint8_t> gifOf(int w, int h, const std::vector<uint32_t>& palette,
     }
     for (const TestFrame& f : frames) {
         const uint8_t flags = uint8_t((kKeep << 2) | (f.transparent >= 0 ? 1 : 0));
-        out.insert(out.end(), {0x21, 0xF9, 4, flags, 10, 0, uint8_t(std::max(f.transparent, 0)), 0});
+        out.insert(out.end(),
+                   {0x21, 0xF9, 4, flags, 10, 0, uint8_t(std::max(f.transparent, 0)), 0});
         out.insert(out.end(), {0x2C, 0, 0, 0, 0, uint8_t(w), 0, uint8_t(h), 0,
                                uint8_t(f.interlaced ? 0x40 : 0), 2});
         std::vector<int> codes;
@@ -75,15 +76,15 @@ TEST(GifDecoder, RedBecomesTransparentWhereTheFrameUsesIt) {
 
 TEST(GifDecoder, KeptFramesBuildOnEachOtherAndInterlacedRowsFallIntoPlace) {
     const std::vector<uint32_t> palette = {kBlue, kRed, kGreen, kGreen};
-    auto image = Decode(gifOf(1, 8, palette, {{{0, 0, 0, 0, 0, 0, 0, 0}},
-                                              {{1, 2, 1, 1, 1, 1, 1, 1}, 1, true}}));
+    auto image = Decode(
+        gifOf(1, 8, palette, {{{0, 0, 0, 0, 0, 0, 0, 0}}, {{1, 2, 1, 1, 1, 1, 1, 1}, 1, true}}));
     ASSERT_TRUE(image);
     const auto shown = Compose(*image);
     // Interlaced rows come as 0, 4, 2, 6, 1, 3, 5, 7 (the second one is
     // green); red is this file's transparent colour, so the blue of the kept
     // first frame shows through.
-    EXPECT_EQ(shown[1], (std::vector<uint32_t>{kBlue, kBlue, kBlue, kBlue, kGreen, kBlue, kBlue,
-                                               kBlue}));
+    EXPECT_EQ(shown[1],
+              (std::vector<uint32_t>{kBlue, kBlue, kBlue, kBlue, kGreen, kBlue, kBlue, kBlue}));
 }
 
 TEST(GifDecoder, DamagedDataGivesWhatArrivedOrNothing) {
@@ -96,7 +97,8 @@ TEST(GifDecoder, DamagedDataGivesWhatArrivedOrNothing) {
 
     auto damaged = good;
     damaged[0] = 'J';
-    const std::vector<uint8_t> hugeScreen = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x3B};
+    const std::vector<uint8_t> hugeScreen = {'G',  'I',  'F',  '8', '9', 'a', 0xFF,
+                                             0xFF, 0xFF, 0xFF, 0,   0,   0,   0x3B};
     for (const auto& bad : {damaged, std::vector<uint8_t>(good.begin(), good.begin() + 20),
                             std::vector<uint8_t>(good.begin(), good.begin() + 12), hugeScreen})
         EXPECT_FALSE(Decode(bad));

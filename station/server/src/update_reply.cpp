@@ -115,8 +115,8 @@ std::optional<VersionsReply> DecodeVersionsReply(std::string_view text) {
     out.errormessage = textAt(reply, "errormessage");
     const auto data = reply.find("versionsdata");
     if (data == reply.end() || !data->is_array()) return out;
-    const int64_t count = std::min<int64_t>(integerAt(reply, "versionscount"),
-                                            static_cast<int64_t>(data->size()));
+    const int64_t count =
+        std::min<int64_t>(integerAt(reply, "versionscount"), static_cast<int64_t>(data->size()));
     for (int64_t k = 0; k < count; ++k) {
         const json& entry = (*data)[static_cast<size_t>(k)];
         out.files.push_back(TFileUpdate{textAt(entry, "filename"), textAt(entry, "hashval"),

@@ -31,7 +31,8 @@ TEST(UpdateRequest, BodyLinesAndAddress) {
 
     EXPECT_EQ(DownloadUrl("http://h/files", "Mirandol/a.txt"), "http://h/files/Mirandol/a.txt");
     EXPECT_EQ(DownloadUrl("http://h/files/", "Mirandol/a.txt"), "http://h/files/Mirandol/a.txt");
-    EXPECT_EQ(DownloadUrl("http://h/f", "Neue Datei 100%.txt"), "http://h/f/Neue%20Datei%20100%25.txt");
+    EXPECT_EQ(DownloadUrl("http://h/f", "Neue Datei 100%.txt"),
+              "http://h/f/Neue%20Datei%20100%25.txt");
     EXPECT_EQ(DownloadUrl("http://h/f", "Grüße?#"), "http://h/f/Gr%C3%BC%C3%9Fe%3F%23");
 }
 

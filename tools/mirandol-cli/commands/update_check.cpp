@@ -34,7 +34,6 @@ bool run(CommandContext& c) {
 }  // namespace
 
 extern const Command kUpdateCheck{"update-check", "update-check",
-                                  "logs in and lets the software update check run to its end",
-                                  run};
+                                  "logs in and lets the software update check run to its end", run};
 
 }  // namespace mirandolcli

@@ -12,13 +12,20 @@ using server::LocalFileName;
 
 const char* UpdatePictureName(UpdatePicture picture) {
     switch (picture) {
-        case UpdatePicture::Updating: return "UPDATING";
-        case UpdatePicture::UpToDate: return "UPTODATE";
-        case UpdatePicture::UpdateOk: return "UPDATE_OK";
-        case UpdatePicture::UpdateError: return "UPDATE_ERROR";
-        case UpdatePicture::ServerError: return "SERVER_ERROR";
-        case UpdatePicture::Exit: return "EXIT";
-        case UpdatePicture::None: break;
+        case UpdatePicture::Updating:
+            return "UPDATING";
+        case UpdatePicture::UpToDate:
+            return "UPTODATE";
+        case UpdatePicture::UpdateOk:
+            return "UPDATE_OK";
+        case UpdatePicture::UpdateError:
+            return "UPDATE_ERROR";
+        case UpdatePicture::ServerError:
+            return "SERVER_ERROR";
+        case UpdatePicture::Exit:
+            return "EXIT";
+        case UpdatePicture::None:
+            break;
     }
     return "";
 }

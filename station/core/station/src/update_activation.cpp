@@ -36,11 +36,16 @@ constexpr const char* kSuccessText = "Update erfolgreich, bitte Programm beenden
 
 const char* UpdateFileStateName(UpdateFileState state) {
     switch (state) {
-        case UpdateFileState::Current: return "current";
-        case UpdateFileState::Waiting: return "waiting";
-        case UpdateFileState::Failed: return "failed";
-        case UpdateFileState::NotOffered: return "not_offered";
-        case UpdateFileState::Refused: return "refused";
+        case UpdateFileState::Current:
+            return "current";
+        case UpdateFileState::Waiting:
+            return "waiting";
+        case UpdateFileState::Failed:
+            return "failed";
+        case UpdateFileState::NotOffered:
+            return "not_offered";
+        case UpdateFileState::Refused:
+            return "refused";
     }
     return "";
 }
@@ -108,8 +113,7 @@ bool SoftwareUpdate::ActivateFile(const fs::path& source, const std::string& has
     // The successor is copied beside the target and checked first, so the
     // old file is moved away only when a complete, verified one is ready.
     // It keeps the old file's permissions (the program stays executable).
-    const mode_t mode =
-        update_files::FileMode(target).value_or(isProgramFile(name) ? 0755 : 0644);
+    const mode_t mode = update_files::FileMode(target).value_or(isProgramFile(name) ? 0755 : 0644);
     const auto staged = update_files::StageCopy(source, env_.folder, mode);
     if (!staged) return false;
     if (!HasDigest(*staged, hashval)) {

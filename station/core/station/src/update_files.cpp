@@ -85,8 +85,8 @@ std::optional<fs::path> StageCopy(const fs::path& source, const fs::path& folder
     std::string pattern = (folder / kPartPrefix).string() + "XXXXXX";
     Fd out{::mkostemp(pattern.data(), O_CLOEXEC)};
     if (out.fd < 0) return std::nullopt;
-    const bool written = copyContent(in.fd, out.fd) && ::fchmod(out.fd, mode) == 0 &&
-                         ::fsync(out.fd) == 0;
+    const bool written =
+        copyContent(in.fd, out.fd) && ::fchmod(out.fd, mode) == 0 && ::fsync(out.fd) == 0;
     if (!written) {
         RemoveQuietly(pattern);
         return std::nullopt;

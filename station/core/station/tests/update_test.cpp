@@ -135,8 +135,9 @@ TEST_F(UpdateTest, NothingListedIsUpToDate) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0]["method"], "POST");
     EXPECT_EQ(requests[0]["path"], "/updates/getVersions");
-    EXPECT_EQ(requests[0]["body"], "{\n  \"projectid\":\"2\",\n  \"softwareid\":\"1\",\n  \"deviceid\":\"" +
-                                       std::to_string(sim->qlid()) + "\"\n}");
+    EXPECT_EQ(requests[0]["body"],
+              "{\n  \"projectid\":\"2\",\n  \"softwareid\":\"1\",\n  \"deviceid\":\"" +
+                  std::to_string(sim->qlid()) + "\"\n}");
     const json& headers = requests[0]["headers"];
     EXPECT_EQ(headers["Content-Type"], "application/json");
     EXPECT_EQ(headers["Accept"], "gzip,deflate");
@@ -155,7 +156,8 @@ TEST_F(UpdateTest, AuthorisationOnlyWhenConfigured) {
     };
     for (const Case& c : {
              Case{false, "geheim", "Fehler 401 (HTTP/1.1 401 Unauthorized)", nullptr, 0},
-             Case{true, "falsch", "Fehler 401 (HTTP/1.1 401 Unauthorized)", "Basic a2Fzc2U6ZmFsc2No", 0},
+             Case{true, "falsch", "Fehler 401 (HTTP/1.1 401 Unauthorized)",
+                  "Basic a2Fzc2U6ZmFsc2No", 0},
              Case{true, "geheim", "Auf Stand (1.14)", "Basic a2Fzc2U6Z2VoZWlt", 1},
          }) {
         sim->clearRequests();
@@ -220,13 +222,20 @@ TEST_F(UpdateTest, DataFileIsReplacedAtOnceWithDistinctBackups) {
 
 TEST_F(UpdateTest, NewProgramWaitsForTheOperator) {
     serve("Mirandol/mirandol | 1.1.5\nMirandol/libVendrix.so | 1.1.5\n",
-          {{"mirandol", "\x7F" "ELF neues Programm"}, {"libVendrix.so", "neue Bibliothek"}});
-    writeFile(station / "mirandol", "\x7F" "ELF altes Programm");
+          {{"mirandol",
+            "\x7F"
+            "ELF neues Programm"},
+           {"libVendrix.so", "neue Bibliothek"}});
+    writeFile(station / "mirandol",
+              "\x7F"
+              "ELF altes Programm");
     fs::permissions(station / "mirandol", fs::perms(0755));
     startService();
     check();
     expectStatus("Neue Version (1.1.5)", UpdatePicture::UpdateOk, true, 1);
-    EXPECT_EQ(readFile(station / "mirandol"), "\x7F" "ELF altes Programm");
+    EXPECT_EQ(readFile(station / "mirandol"),
+              "\x7F"
+              "ELF altes Programm");
     EXPECT_FALSE(fs::exists(station / "libVendrix.so"));
     for (const auto& file : updates->FileReport())
         EXPECT_EQ(file.state, UpdateFileState::Waiting) << file.filename;
@@ -241,18 +250,25 @@ TEST_F(UpdateTest, NewProgramWaitsForTheOperator) {
     view.questionAnswers = {false, true};
     click();  // No: nothing changes
     EXPECT_EQ(view.questions, std::vector<std::string>{kProgramQuestion});
-    EXPECT_EQ(readFile(station / "mirandol"), "\x7F" "ELF altes Programm");
+    EXPECT_EQ(readFile(station / "mirandol"),
+              "\x7F"
+              "ELF altes Programm");
     EXPECT_EQ(updates->Tag(), 1);
 
     click();  // Yes
-    EXPECT_EQ(readFile(station / "mirandol"), "\x7F" "ELF neues Programm");
+    EXPECT_EQ(readFile(station / "mirandol"),
+              "\x7F"
+              "ELF neues Programm");
     EXPECT_EQ(modeOf(station / "mirandol"), 0755u);  // still runnable at the next start
-    EXPECT_EQ(readFile(station / "OldVersions/20240115_100000_mirandol"), "\x7F" "ELF altes Programm");
+    EXPECT_EQ(readFile(station / "OldVersions/20240115_100000_mirandol"),
+              "\x7F"
+              "ELF altes Programm");
     EXPECT_EQ(readFile(station / "libVendrix.so"), "neue Bibliothek");
     EXPECT_TRUE(filesIn(station / "Update").empty());
     expectStatus("Neue Version (1.1.5)", UpdatePicture::Exit, true, 2);
-    EXPECT_EQ(view.informations,
-              std::vector<std::string>{"Update erfolgreich, bitte Programm beenden und neu starten!"});
+    EXPECT_EQ(
+        view.informations,
+        std::vector<std::string>{"Update erfolgreich, bitte Programm beenden und neu starten!"});
     EXPECT_FALSE(updates->PendingRestart());
 
     click();
@@ -345,11 +361,11 @@ TEST_F(UpdateTest, NamesThatCouldLeaveTheFolderAreRefused) {
          std::vector<std::string>{"../Hinweise.txt", "Mirandol/../../Hinweise.txt",
                                   station.path().string() + "/evil.txt", "Mirandol/Hinweise.txt"})
         data.push_back({{"filename", name}, {"hashval", hash}, {"version", "3"}, {"url", files}});
-    sim->addFault(json{{"kind", "raw"},
-                       {"op", "getversions"},
-                       {"count", 1},
-                       {"body", json{{"errorcode", 0}, {"versionscount", 4}, {"versionsdata", data}}
-                                    .dump()}});
+    sim->addFault(json{
+        {"kind", "raw"},
+        {"op", "getversions"},
+        {"count", 1},
+        {"body", json{{"errorcode", 0}, {"versionscount", 4}, {"versionsdata", data}}.dump()}});
     check();
     ASSERT_EQ(requestsOf("download").size(), 1u);
     EXPECT_EQ(requestsOf("download")[0]["path"], "/files/Mirandol/Hinweise.txt");
@@ -379,7 +395,8 @@ TEST_F(UpdateTest, ServiceDownOrAnsweringGarbageShowsServerError) {
                   "Fehler 200 (Antwort ist kein JSON-Objekt)"},
              Case{fault({{"kind", "broken-xml"}}), "Fehler 200 (Antwort ist kein JSON-Objekt)"},
              Case{fault({{"kind", "cut"}}), "Fehler -1 ("},
-             Case{fault({{"kind", "refuse"}, {"rslt", -7}, {"info", "Gesperrt"}}), "Fehler -7 (Gesperrt)"},
+             Case{fault({{"kind", "refuse"}, {"rslt", -7}, {"info", "Gesperrt"}}),
+                  "Fehler -7 (Gesperrt)"},
              Case{fault({{"kind", "http-status"}, {"status", 503}}),
                   "Fehler 503 (HTTP/1.1 503 Service Unavailable)"},
              Case{fault({{"kind", "http-status"}, {"status", 204}}), "Fehler 204"},

@@ -29,7 +29,7 @@ class TRestThread {
     TRestThread& operator=(const TRestThread&) = delete;
 
     // Set before Start().
-    std::string Url;  // "Update URL" as configured; VersionsUrl() makes the address
+    std::string Url;       // "Update URL" as configured; VersionsUrl() makes the address
     bool UseAuth = false;  // basic authentication only when configured
     std::string AuthUser, AuthPass;
     int32_t ProjectId = 0, SoftwareId = 0, DeviceId = 0;
@@ -44,9 +44,9 @@ class TRestThread {
     bool Finished() const { return finished_.load(std::memory_order_acquire); }
 
     // Results; read only after Finished() (or after OnTerminate).
-    int32_t ReturnValue = 0;  // 1: a status-200 reply was received and decoded
-    long HttpStatus = -1;     // -1 while no response arrived
-    std::string ErrorText;    // why the exchange failed, else empty
+    int32_t ReturnValue = 0;             // 1: a status-200 reply was received and decoded
+    long HttpStatus = -1;                // -1 while no response arrived
+    std::string ErrorText;               // why the exchange failed, else empty
     std::optional<VersionsReply> Reply;  // present only after a decoded status-200 reply
 
     // ErrorText of a status-200 reply that is not a JSON object.
