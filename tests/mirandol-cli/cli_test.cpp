@@ -61,5 +61,45 @@ TEST_F(CliFixture, StatusLogsInAndConnects) {
     EXPECT_EQ(r.text.find("\"ok\""), r.text.find('"'));
 }
 
+// The update check runs to its end; the waiting program is offered as at
+// closing and put into place only with --yes.
+TEST_F(CliFixture, UpdateCheckListsTheFilesWithTheirState) {
+    testsupport::TempDir files;
+    std::filesystem::create_directories(files / "Mirandol");
+    std::ofstream(files / "Mirandol/mirandol") << "neues Programm";
+    std::ofstream(files / "Mirandol/Hinweise.txt") << "neue Hinweise";
+    std::ofstream(files / "manifest.txt") << "Mirandol/mirandol | 1.1.5\nMirandol/Hinweise.txt | 3\n";
+    serversim::ServerSimOptions options;
+    options.updateDir = files.path();
+    startServer(options);
+    writeStation(7, "Update URL=http://127.0.0.1:" + std::to_string(server->httpPort()) + "\r\n");
+    std::ofstream(home / "mirandol") << "altes Programm";
+
+    const std::string question =
+        "Die automatische Systemerneuerung hat ein neues Programm geladen.\r"
+        "Die neue Version hat die Nummer 1.1.5\r\rMöchten Sie die neue Version nun aktivieren?";
+    auto r = run({"update-check"});
+    ASSERT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(r.out["messages"], nlohmann::json::array({"Suche nach neuen Versionen",
+                                                        "Neue Version (1.1.5)", question}));
+    EXPECT_EQ(r.out["files"], nlohmann::json::parse(R"([
+        {"name": "Mirandol/mirandol", "state": "waiting"},
+        {"name": "Mirandol/Hinweise.txt", "state": "current"}])"));
+
+    r = run({"--yes", "update-check"});
+    ASSERT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(r.out["files"][0]["state"], "current");
+    std::ifstream program(home / "mirandol");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(program)), {}), "neues Programm");
+
+    // The service refusing the device: not ok, the reason among the messages.
+    server->addFault(nlohmann::json{{"kind", "refuse"}, {"op", "getversions"}, {"rslt", -3},
+                                    {"info", "Gesperrt"}});
+    r = run({"update-check"});
+    EXPECT_EQ(r.status, 1) << r.text;
+    EXPECT_EQ(r.out["messages"].back(), "Fehler -3 (Gesperrt)");
+    EXPECT_EQ(r.out["files"], nlohmann::json::array());
+}
+
 }  // namespace
 }  // namespace clitest

@@ -18,6 +18,15 @@ std::optional<mirandol::SettingsDialogValues> CliView::RunSettingsDialog(
     return std::nullopt;
 }
 
+void CliView::ShowUpdateStatus(const std::string& text) {
+    if (reportUpdates_) Say(text);
+}
+
+bool CliView::InformationQuestion(const std::string& text) {
+    Say(text);
+    return answerYes_;
+}
+
 void CliView::ProcessEvents() {
     // The ticket library may post work to the application object.
     if (QCoreApplication::instance()) QCoreApplication::processEvents();

@@ -4,11 +4,14 @@
 // after --timeout as if "abbrechen" had been pressed.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/clock.h"
 #include "station/station_view.h"
+#include "station/window_tasks.h"
 
 namespace mirandolcli {
 
@@ -50,6 +53,25 @@ class CliView : public mirandol::StationView {
     void StartDayChecker() override {}
     void ProcessEvents() override;
 
+    // The software update. Its status line goes to the messages only when a
+    // command lets the check run (ReportUpdates); the boxes always do.
+    void ReportUpdates(bool on) { reportUpdates_ = on; }
+    mirandol::UpdatePicture updatePicture() const { return updatePicture_; }
+    void ShowUpdateStatus(const std::string& text) override;
+    void ShowUpdatePicture(mirandol::UpdatePicture picture, bool) override {
+        updatePicture_ = picture;
+    }
+    void InformationBox(const std::string& text) override { Say(text); }
+    bool InformationQuestion(const std::string& text) override;
+    void StartNextUpdateTimer() override { nextUpdateDue_ = true; }
+    void StopNextUpdateTimer() override { nextUpdateDue_ = false; }
+    void RunOnWindowThread(std::function<void()> task) override { posted_.Post(std::move(task)); }
+    // Plays the window thread until the update check rests; false when a
+    // wait for the request or a download ran past `limit`.
+    bool RunUpdates(mirandol::SoftwareUpdate& updates, std::chrono::milliseconds limit) {
+        return mirandol::RunUpdateCheck(posted_, nextUpdateDue_, updates, limit);
+    }
+
   protected:
     const bool answerYes_;
     const double timeoutSeconds_;
@@ -59,6 +81,10 @@ class CliView : public mirandol::StationView {
     std::vector<std::string> messages_;
     std::string deviceType_, statusBar_, deviceVersion_;
     bool issueEnabled_ = false;
+    bool reportUpdates_ = false;
+    mirandol::UpdatePicture updatePicture_ = mirandol::UpdatePicture::None;
+    bool nextUpdateDue_ = false;
+    mirandol::WindowTasks posted_;
 };
 
 }  // namespace mirandolcli

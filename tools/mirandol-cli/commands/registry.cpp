@@ -7,11 +7,13 @@ namespace mirandolcli {
 
 extern const Command kStatus;
 extern const Command kResend;
+extern const Command kUpdateCheck;
 
 namespace {
-const std::array<const Command*, 2> kCommands{
+const std::array<const Command*, 3> kCommands{
     &kStatus,
     &kResend,
+    &kUpdateCheck,
 };
 }  // namespace
 
