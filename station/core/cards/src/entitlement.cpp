@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "library_calls.h"
+#include "cards/library_calls.h"
 #include "settings/station_settings.h"
 
 namespace mirandol::cards {

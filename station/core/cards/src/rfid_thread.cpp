@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "library_calls.h"
+#include "cards/library_calls.h"
 #include "settings/station_settings.h"
 
 namespace mirandol::cards {
