@@ -1,18 +1,21 @@
 // What the station's logic asks of its windows. The main window implements
-// it; everything behind it runs on the window thread.
+// it; everything behind it runs on the window thread. The waiting window of
+// card operations and the issue page have interfaces of their own.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cards/waiting_window.h"
 #include "settings/settings_dialog_values.h"
+#include "station/issue_page_view.h"
 
 namespace mirandol {
 
-class StationView {
+class StationView : public cards::WaitingWindow, public IssuePageView {
   public:
-    virtual ~StationView() = default;
+    ~StationView() override = default;
 
     // Status bar panel 0 ("Gerätetyp: ...") and panel 1 (the full text).
     virtual void ShowDeviceType(const std::string& name) = 0;
@@ -53,9 +56,6 @@ class StationView {
     virtual void StopStartTimer() = 0;
     virtual bool StartTimerRunning() const = 0;
     virtual void StartDayChecker() = 0;
-
-    // Keeps the window thread's events flowing while the logic waits.
-    virtual void ProcessEvents() = 0;
 };
 
 }  // namespace mirandol
