@@ -6,11 +6,13 @@
 namespace mirandolcli {
 
 extern const Command kStatus;
+extern const Command kIssue;
 extern const Command kResend;
 
 namespace {
-const std::array<const Command*, 2> kCommands{
+const std::array<const Command*, 3> kCommands{
     &kStatus,
+    &kIssue,
     &kResend,
 };
 }  // namespace
