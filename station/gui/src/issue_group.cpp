@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "station_formats.h"
+#include "tariff_pickers.h"
 
 namespace mirandol {
 
@@ -161,18 +162,11 @@ void TIssueGroup::setStatusLines(const QString& line1, const QString& line2) {
 }
 
 void TIssueGroup::fillPickers(const issue::TariffLists& lists, int cardType, int personType) {
-    const QSignalBlocker a(cbLiKa_), b(cbReka_);
-    cbLiKa_->clear();
-    cbReka_->clear();
-    for (const auto& e : lists.cardTypes) cbLiKa_->addItem(QString::fromStdString(e.text));
-    for (const auto& e : lists.personTypes) cbReka_->addItem(QString::fromStdString(e.text));
-    selectTariff(cardType, personType);
+    FillTariffPickers(*cbLiKa_, *cbReka_, lists, cardType, personType);
 }
 
 void TIssueGroup::selectTariff(int cardType, int personType) {
-    const QSignalBlocker a(cbLiKa_), b(cbReka_);
-    cbLiKa_->setCurrentIndex(cardType);
-    cbReka_->setCurrentIndex(personType);
+    SelectTariffPickers(*cbLiKa_, *cbReka_, cardType, personType);
 }
 
 void TIssueGroup::showSeasonAndPrice(const QString& season, const QString& price) {

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "tariff_pickers.h"
+
 namespace mirandol {
 
 TWhitelistTariff::TWhitelistTariff(QWidget* parent) : QWidget(parent) {
@@ -31,18 +33,11 @@ TWhitelistTariff::TWhitelistTariff(QWidget* parent) : QWidget(parent) {
 }
 
 void TWhitelistTariff::fillPickers(const issue::TariffLists& lists, int cardType, int personType) {
-    const QSignalBlocker a(cbLiKaWL_), b(cbReKaWL_);
-    cbLiKaWL_->clear();
-    cbReKaWL_->clear();
-    for (const auto& e : lists.cardTypes) cbLiKaWL_->addItem(QString::fromStdString(e.text));
-    for (const auto& e : lists.personTypes) cbReKaWL_->addItem(QString::fromStdString(e.text));
-    selectTariff(cardType, personType);
+    FillTariffPickers(*cbLiKaWL_, *cbReKaWL_, lists, cardType, personType);
 }
 
 void TWhitelistTariff::selectTariff(int cardType, int personType) {
-    const QSignalBlocker a(cbLiKaWL_), b(cbReKaWL_);
-    cbLiKaWL_->setCurrentIndex(cardType);
-    cbReKaWL_->setCurrentIndex(personType);
+    SelectTariffPickers(*cbLiKaWL_, *cbReKaWL_, cardType, personType);
 }
 
 void TWhitelistTariff::showSeasons(const std::vector<issue::SeasonEntry>& seasons,

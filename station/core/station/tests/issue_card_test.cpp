@@ -95,12 +95,7 @@ class Sale : public IssueFixture {
   protected:
     void SetUp() override {
         IssueFixture::SetUp();
-        startDevice();
-        writeIni(gtReadomatV2i);
-        startStation();
-        choose("Tageskarte", "Erwachsener");
-        type("", "Berg", "Eva");
-        presentCard("1001");
+        readyToSell();
     }
 };
 

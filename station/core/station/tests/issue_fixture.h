@@ -88,6 +88,17 @@ class IssueFixture : public ::testing::Test {
 
     IssuePage& page() { return station->issuePage(); }
 
+    // A Readomat V2i station with a day card for Eva Berg filled in and the
+    // card 6-1001 at the reader.
+    void readyToSell() {
+        startDevice();
+        writeIni(gtReadomatV2i);
+        startStation();
+        choose("Tageskarte", "Erwachsener");
+        type("", "Berg", "Eva");
+        presentCard("1001");
+    }
+
     // Picks card type and person type by their texts, as the operator does.
     void choose(const std::string& cardType, const std::string& personType) {
         auto at = [](const std::vector<std::string>& list, const std::string& text) {

@@ -12,12 +12,7 @@ class ServerTrouble : public IssueFixture {
   protected:
     void SetUp() override {
         IssueFixture::SetUp();
-        startDevice();
-        writeIni(gtReadomatV2i);
-        startStation();
-        choose("Tageskarte", "Erwachsener");
-        type("", "Berg", "Eva");
-        presentCard("1001");
+        readyToSell();
         qlid = server->qlid();
     }
     int qlid = 0;
