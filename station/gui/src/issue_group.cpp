@@ -100,10 +100,10 @@ void TIssueGroup::buildPickers() {
     caption("EUR", price, 148, 8);
 
     auto* tariff = named<QWidget>("pTarif", this);
-    tariff->setGeometry(592, kPickerTop - 4, 220, kRowHeight + 8);
-    caption("Tarif für Saison", tariff, 0, 8);
+    tariff->setGeometry(592, kPickerTop - 16, 220, 40);
+    caption("Tarif für Saison", tariff, 0, 0);
     lSaison_ = named<QLabel>("lSaison", tariff);
-    lSaison_->setGeometry(0, 8 + 14, 220, 16);
+    lSaison_->setGeometry(0, 18, 220, 20);
 }
 
 void TIssueGroup::buildValidity() {
