@@ -16,7 +16,7 @@ class FuzzChannel final : public zr::UsbChannel {
 
     int32_t writePacket(const uint8_t*, int32_t length) override { return length; }
     int32_t readPacket(uint8_t* buffer, int32_t capacity, int32_t) override {
-        if (pos >= size) return -6;  // the device went away: ends the exchange
+        if (pos >= size) return ZR_E_READ;  // the device went away: ends the exchange
         size_t n = std::min<size_t>({data[pos++], size - pos, static_cast<size_t>(capacity)});
         std::memcpy(buffer, data + pos, n);
         pos += n;

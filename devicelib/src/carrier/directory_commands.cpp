@@ -11,9 +11,6 @@ namespace zorlink32::carrier {
 
 namespace {
 
-constexpr int kErrNoCard = -13;
-constexpr int kErrUnexpected = -20;
-constexpr int kErrShort = -60;
 constexpr int32_t kDefaultLimit = 2000;
 
 uint32_t now() {
@@ -53,17 +50,17 @@ int awaitPlainDirectory(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_
             const int r = enableRead(handle, port, 2);
             if (r < 0) return r;
             if (port.answerCommand == 'L' && port.answerLength >= 5) break;
-            if (int32_t(zr::tickMs() - start) >= limitMs) return kErrNoCard;
+            if (int32_t(zr::tickMs() - start) >= limitMs) return ZR_E_NO_CARD;
             zr::sleepMs(10);
             continue;
         }
         const int32_t left = limitMs - int32_t(zr::tickMs() - start);
-        if (left <= 0) return kErrNoCard;
+        if (left <= 0) return ZR_E_NO_CARD;
         const int r = zr::awaitAnswer(handle, port, left, true);
-        if (r == -12) return kErrNoCard;
+        if (r == ZR_E_TIMEOUT) return ZR_E_NO_CARD;
         if (r < 0) return r;
         if (port.answerCommand == 'L') break;
-        if (port.answerCommand != 'F') return kErrUnexpected;
+        if (port.answerCommand != 'F') return ZR_E_UNEXPECTED;
         if (port.answerLength >= 1 && port.answer[0] == 0x80) result = 1;
     }
     if (int rc = parsePlainDirectory(t, port.answer, port.answerLength)) return rc;
@@ -93,7 +90,7 @@ int enableRead(int32_t handle, zr::ZRPort& port, int mode) {
         put32(d + 8, port.lastSerialLow);
         const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.timeout2, false);
         if (r < 0) return r;
-        if (port.answerLength < 3) return kErrShort;
+        if (port.answerLength < 3) return ZR_E_SHORT;
         return zr::statusResult(port.answer[2]);
     }
     int r;

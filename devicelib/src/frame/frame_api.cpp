@@ -116,6 +116,17 @@ ZR_EXPORT const char* ZR_GetErrorText(int32_t handle) {
     return p->printerErrorText;
 }
 
+ZR_EXPORT const char* ZR_GetErrorMessage(int32_t code) {
+    switch (code) {  // a number given twice in the table does not compile
+#define ZR_ERROR_CASE(name, number, text) \
+    case name:                            \
+        return text;
+        ZR_ERROR_TABLE(ZR_ERROR_CASE)
+#undef ZR_ERROR_CASE
+    }
+    return code < ZR_E_DEVICE_BASE ? ZR_GetErrorMessage(ZR_E_DEVICE_BASE) : "unknown result code";
+}
+
 ZR_EXPORT int32_t GetVersionNumber(void) {
     return ZR_VERSION_NUMBER;
 }

@@ -39,7 +39,7 @@ ZR_EXPORT int32_t ZR_R(int32_t handle, int32_t timeoutMs, int32_t allowAbort, vo
         LinkFrame frame;
         int32_t n = receiveLinkFrame(handle, p, timeoutMs, allowAbort != 0, frame);
         if (n < 0) {
-            ++(n == -12 ? p.rxTimeouts : p.rxErrors);
+            ++(n == ZR_E_TIMEOUT ? p.rxTimeouts : p.rxErrors);
             return n;
         }
         storeAnswer(p, frame.source, frame.command, frame.data, frame.length);
@@ -113,7 +113,7 @@ ZR_EXPORT int32_t ZR_GetDeviceAddress(int32_t handle) {
     return withPort(handle, [&](ZRPort& p) {
         int32_t r = sendWithRepeats(handle, p, 'N', nullptr, 0, true, nullptr);
         if (r == 0) return static_cast<int32_t>(p.targetAddress);
-        if (r == -12) return p.answerSource;
+        if (r == ZR_E_TIMEOUT) return p.answerSource;
         return r;
     });
 }

@@ -20,7 +20,7 @@ int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /
                          LinkFrame& out) {
     // The console abort key needs a console; a library has none, so only
     // the idle callback can abort a wait.
-    if (!port.readFunc) return -2;
+    if (!port.readFunc) return ZR_E_NOT_OPEN;
     const bool binary = binaryFrames(port);
     const DecodeRules rules{port.sourceAddress, (port.flags & 1) != 0, port.sizeCheck != 0};
     const ZRIdleFunc idle = settings().idleFunc;
@@ -34,7 +34,7 @@ int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /
             int32_t length = collector.length();
             int32_t r;
             if (collector.overflowed()) {
-                r = binary ? -19 : -18;
+                r = binary ? ZR_E_CHECKSUM : ZR_E_ASCII_CHECKSUM;
             } else if (binary) {
                 r = decodeBinaryFrame(collector.frame(), length, rules, out, &length);
             } else {
@@ -49,8 +49,8 @@ int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /
             // our own echo: go on reading
         }
         int32_t elapsed = static_cast<int32_t>(tickMs() - start);
-        if (timeoutMs != 0 && elapsed >= timeoutMs) return -12;
-        if (idle && idle(elapsed) == 0) return -11;
+        if (timeoutMs != 0 && elapsed >= timeoutMs) return ZR_E_TIMEOUT;
+        if (idle && idle(elapsed) == 0) return ZR_E_ABORTED;
     }
 }
 
@@ -65,11 +65,11 @@ int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowA
             left = timeoutMs - static_cast<int32_t>(tickMs() - start);
             if (left <= 0) {
                 ++port.rxTimeouts;
-                return -12;
+                return ZR_E_TIMEOUT;
             }
         }
         int32_t r = receiveLinkFrame(handle, port, left, allowAbort, frame);
-        if (r == -12) {
+        if (r == ZR_E_TIMEOUT) {
             ++port.rxTimeouts;
             return r;
         }

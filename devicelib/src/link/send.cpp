@@ -12,15 +12,15 @@ extern "C" int32_t ZR_SwitchReadomat(int32_t handle, int32_t on) __attribute__((
 namespace zr {
 
 int32_t writeBytes(int32_t handle, ZRPort& port, const uint8_t* bytes, int32_t length) {
-    if (!port.writeFunc) return -2;
-    return port.writeFunc(handle, bytes, length) == 0 ? 0 : -7;
+    if (!port.writeFunc) return ZR_E_NOT_OPEN;
+    return port.writeFunc(handle, bytes, length) == 0 ? 0 : ZR_E_WRITE;
 }
 
 int32_t sendWithRepeats(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
                         uint32_t length, bool waitForAck, char* text) {
     if (port.portNumber >= 301 && port.kind == PortKind::Parallel && ZR_SwitchReadomat)
         ZR_SwitchReadomat(handle, 1);
-    if (length > static_cast<uint32_t>(kMaxFrameData)) return -10;
+    if (length > static_cast<uint32_t>(kMaxFrameData)) return ZR_E_TOO_LONG;
     uint8_t frame[kFrameCapacity];
     const bool binary = binaryFrames(port);
     const int32_t n = binary ? encodeBinaryFrame(port.targetAddress, port.sourceAddress, command,
@@ -46,18 +46,18 @@ int32_t sendWithRepeats(int32_t handle, ZRPort& port, uint8_t command, const uin
                 ++port.repeatCount;
                 ++port.txErrors;
                 sleepMs(100);
-                return -19;
+                return ZR_E_CHECKSUM;
             }
             if (port.answerCommand == 'F' && port.answerLength > 0 && port.answer[0] == 0x80)
                 return 0;
-        } else if (r != -12) {
+        } else if (r != ZR_E_TIMEOUT) {
             ++port.txErrors;
             return r;
         }
         ++port.repeatCount;  // no answer, or an answer that is no acknowledgement
     }
     ++port.txTimeouts;
-    return -12;
+    return ZR_E_TIMEOUT;
 }
 
 }  // namespace zr

@@ -7,7 +7,7 @@ namespace zr {
 
 int32_t receiveSioFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /*allowAbort*/,
                         SioFrame& out) {
-    if (!port.readFunc) return -2;
+    if (!port.readFunc) return ZR_E_NOT_OPEN;
     const ZRIdleFunc idle = settings().idleFunc;
     SioCollector collector;
     const uint32_t start = tickMs();
@@ -32,14 +32,14 @@ int32_t receiveSioFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /*
             return 0;
         }
         int32_t elapsed = static_cast<int32_t>(tickMs() - start);
-        if (timeoutMs != 0 && elapsed >= timeoutMs) return -12;
-        if (idle && idle(elapsed) == 0) return -11;
+        if (timeoutMs != 0 && elapsed >= timeoutMs) return ZR_E_TIMEOUT;
+        if (idle && idle(elapsed) == 0) return ZR_E_ABORTED;
     }
 }
 
 int32_t sioExchange(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
                     int32_t length, int32_t answerTimeoutMs, bool allowAbort) {
-    if (length > kMaxSioData) return -10;
+    if (length > kMaxSioData) return ZR_E_TOO_LONG;
     uint8_t frame[kSioCapacity];
     int32_t w = writeBytes(handle, port, frame, encodeSioCommand(command, data, length, frame));
     if (w != 0) return w;

@@ -18,14 +18,15 @@ constexpr int32_t kMaxUsbLinkData = 200;
 // with the answer letter at byte 4 and its data after it.
 int32_t usbCarriage(ZRPort& port, uint8_t command, const uint8_t* data, int32_t length,
                     int32_t answerTimeoutMs) {
-    if (length > kMaxUsbLinkData) return -54;
+    if (length > kMaxUsbLinkData) return ZR_E_VALUE;
     uint8_t out[1 + kMaxUsbLinkData];
     out[0] = command;
     if (length > 0) std::memcpy(out + 1, data, static_cast<size_t>(length));
     const int32_t limit = answerTimeoutMs >= 0 ? answerTimeoutMs : port.timeout2;
     int32_t r = usbExchange(port, 0x47, out, length + 1, limit);
     if (r < 0) return r;
-    if (port.answerCommand != 'H' || port.answerLength < 1 || port.answer[0] != 'Q') return -20;
+    if (port.answerCommand != 'H' || port.answerLength < 1 || port.answer[0] != 'Q')
+        return ZR_E_UNEXPECTED;
     if (answerTimeoutMs < 0) return 0;
     // Keep-alives and foreign packets before the answer are passed over.
     uint8_t in[255];
@@ -38,7 +39,7 @@ int32_t usbCarriage(ZRPort& port, uint8_t command, const uint8_t* data, int32_t 
         if ((kind == UsbPacketKind::KeepAlive || kind == UsbPacketKind::Ignored) && n > 0 &&
             left > 0)
             continue;
-        if (n < 5) return -60;
+        if (n < 5) return ZR_E_SHORT;
         storeAnswer(port, static_cast<uint8_t>(port.answerSource), in[4], in + 5, n - 5);
         return 0;
     }
@@ -65,9 +66,9 @@ int32_t transaction(int32_t handle, ZRPort& port, uint8_t command, const uint8_t
         if (answerTimeoutMs < 0) return 0;
         r = awaitAnswer(handle, port, answerTimeoutMs, allowAbort);
     }
-    if (r == -12) return -14;
+    if (r == ZR_E_TIMEOUT) return ZR_E_NO_ANSWER;
     if (r < 0) return r;
-    if (port.answerCommand == 'R') return -20;
+    if (port.answerCommand == 'R') return ZR_E_UNEXPECTED;
     if (port.answerCommand == 'F') {
         uint8_t status = port.answer[0];
         if (status == 0xF3) return 100;
@@ -80,7 +81,7 @@ int32_t transaction(int32_t handle, ZRPort& port, uint8_t command, const uint8_t
 int32_t transactionWithRecovery(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
                                 int32_t length, int32_t answerTimeoutMs, bool allowAbort) {
     int32_t r = transaction(handle, port, command, data, length, answerTimeoutMs, allowAbort);
-    if (r != -14 || port.reinitCount >= 2) return r;
+    if (r != ZR_E_NO_ANSWER || port.reinitCount >= 2) return r;
     ++port.reinitCount;
     int32_t init = initDevice(handle, port, 0);
     if (init != 0) return init;
@@ -91,10 +92,10 @@ int32_t initDevice(int32_t handle, ZRPort& port, uint16_t parameter) {
     const uint8_t data[2] = {static_cast<uint8_t>(parameter >> 8),
                              static_cast<uint8_t>(parameter & 0xFF)};
     int32_t r = transaction(handle, port, 'I', data, 2, port.timeout2, false);
-    if (r < 0 || port.answerCommand == 'F') return r == 0 ? -20 : r;
+    if (r < 0 || port.answerCommand == 'F') return r == 0 ? ZR_E_UNEXPECTED : r;
     uint8_t status = port.answer[0];
-    if (port.answerLength < 1 || status == 0) return -20;  // no status is no success
-    if (status == 0x80) return port.answerCommand == 'I' ? 0 : -20;
+    if (port.answerLength < 1 || status == 0) return ZR_E_UNEXPECTED;  // no status is no success
+    if (status == 0x80) return port.answerCommand == 'I' ? 0 : ZR_E_UNEXPECTED;
     return static_cast<int8_t>(status);
 }
 

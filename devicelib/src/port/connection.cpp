@@ -54,7 +54,7 @@ int32_t openTcpPort(ZRPort& port, uint32_t address, int32_t tcpPort) {
 int32_t openParallelPort(ZRPort& port, int32_t portNumber) {
     int32_t lpt = portNumber - 300;
     auto parallel = openParallel(mappedPath("LPT", lpt, "/dev/parport" + std::to_string(lpt - 1)));
-    if (!parallel) return -5;
+    if (!parallel) return ZR_E_OPEN;
     if (parallel->hasRegisters()) {
         // Register access through the kernel's parallel-port driver.
         port.driverLpt = 1;
@@ -73,8 +73,8 @@ int32_t openParallelPort(ZRPort& port, int32_t portNumber) {
 }
 
 int32_t openSerialPort(ZRPort& port, int32_t portNumber) {
-    if (!isAllowedBaudrate(port.baudrate)) return -4;
-    if (portNumber == 32) return -5;
+    if (!isAllowedBaudrate(port.baudrate)) return ZR_E_BAUDRATE;
+    if (portNumber == 32) return ZR_E_OPEN;
     SerialSettings s;
     s.path = mappedPath("COM", portNumber + 1, "/dev/ttyS" + std::to_string(portNumber));
     s.baudrate = port.baudrate;
@@ -82,7 +82,7 @@ int32_t openSerialPort(ZRPort& port, int32_t portNumber) {
     s.stopBits = port.stopBits;
     s.parity = port.parity;
     port.transport = openSerial(s);
-    if (!port.transport) return -5;
+    if (!port.transport) return ZR_E_OPEN;
     port.osHandle = port.transport->fd();
     port.kind = PortKind::Serial;
     installBuiltins(port);
@@ -92,14 +92,14 @@ int32_t openSerialPort(ZRPort& port, int32_t portNumber) {
 int32_t openUsbPort(ZRPort& port, int32_t portNumber) {
     int32_t error = 0;
     port.usb = openUsbChannel(portNumber - 400, &error);
-    if (!port.usb) return error ? error : -5;
+    if (!port.usb) return error ? error : ZR_E_OPEN;
     port.usbAccess = port.usb.get();
     port.usbReadHandle = port.usbWriteHandle = port.usb->handleValue();
     port.kind = PortKind::Usb;
     port.bll4 = 1;
     if (usbOpenHandshake(port) != 0) {
         closePort(port);
-        return -5;
+        return ZR_E_OPEN;
     }
     return 0;
 }
@@ -108,16 +108,17 @@ int32_t openUsbPort(ZRPort& port, int32_t portNumber) {
 
 int32_t builtinRead(int32_t handle, unsigned char* buffer, int32_t length) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (!port->transport) return -2;
+    if (!port) return ZR_E_HANDLE;
+    if (!port->transport) return ZR_E_NOT_OPEN;
     return port->transport->read(buffer, length);
 }
 
 int32_t builtinWrite(int32_t handle, const unsigned char* bytes, int32_t length) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (port->redirectHandle) return writeAllTo(port->redirectHandle, bytes, length) ? 0 : -7;
-    if (!port->transport) return -2;
+    if (!port) return ZR_E_HANDLE;
+    if (port->redirectHandle)
+        return writeAllTo(port->redirectHandle, bytes, length) ? 0 : ZR_E_WRITE;
+    if (!port->transport) return ZR_E_NOT_OPEN;
     return port->transport->write(bytes, length);
 }
 
@@ -161,7 +162,7 @@ int32_t closePort(ZRPort& port) {
     port.socket = -1;
     port.usbReadHandle = port.usbWriteHandle = 0;
     port.kind = PortKind::None;
-    return wasOpen ? 0 : -2;
+    return wasOpen ? 0 : ZR_E_NOT_OPEN;
 }
 
 void shutdownConnection(int32_t /*handle*/, ZRPort& port) {

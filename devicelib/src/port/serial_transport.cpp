@@ -106,7 +106,7 @@ class SerialTransport final : public Transport {
             if (fd_ >= 0 && writeAll(bytes, length)) return 0;
             reopen();
         }
-        return -7;
+        return ZR_E_WRITE;
     }
 
     void dropInput() override {
@@ -117,7 +117,7 @@ class SerialTransport final : public Transport {
     int fd() const override { return fd_; }
 
     int32_t setWriteTimeout(int32_t ms) override {
-        if (fd_ < 0) return -8;
+        if (fd_ < 0) return ZR_E_SETUP;
         writeTotalMs_ = ms;
         writePerByteMs_ = 0;
         return 0;
@@ -125,15 +125,15 @@ class SerialTransport final : public Transport {
 
     int32_t setLine(int32_t line, bool on) override {
         int bits = line == 1 ? TIOCM_DTR : line == 2 ? TIOCM_RTS : 0;
-        if (!bits || fd_ < 0) return -16;
-        return ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0 ? 0 : -16;
+        if (!bits || fd_ < 0) return ZR_E_HANDSHAKE;
+        return ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0 ? 0 : ZR_E_HANDSHAKE;
     }
 
     int32_t getLine(int32_t line) override {
         static constexpr int kBits[] = {TIOCM_CTS, TIOCM_DSR, TIOCM_RNG, TIOCM_CAR};
-        if (line < 3 || line > 6 || fd_ < 0) return -18;
+        if (line < 3 || line > 6 || fd_ < 0) return ZR_E_ASCII_CHECKSUM;
         int status = 0;
-        if (ioctl(fd_, TIOCMGET, &status) != 0) return -18;
+        if (ioctl(fd_, TIOCMGET, &status) != 0) return ZR_E_ASCII_CHECKSUM;
         return (status & kBits[line - 3]) ? 1 : 0;
     }
 
@@ -160,7 +160,7 @@ class SerialTransport final : public Transport {
             }
             reopen();
         }
-        return -6;
+        return ZR_E_READ;
     }
 
     bool writeAll(const uint8_t* bytes, int32_t length) {

@@ -79,7 +79,7 @@ int32_t waitUntilReady(ZRPort& port, int32_t ms) {
         if (statusByte(port) & kNotBusy) return 0;
         sleepMs(10);
     }
-    return -203;
+    return ZR_E_PRINTER_READY;
 }
 
 int32_t send(int32_t handle, ZRPort& port, std::string_view text) {
@@ -90,7 +90,7 @@ int32_t send(int32_t handle, ZRPort& port, std::string_view text) {
     bytes.push_back(static_cast<char>(kCr));
     if (ZR_WritePort(handle, bytes.data(), static_cast<int32_t>(bytes.size())) != 0) {
         setErrorText(port, "LPT write error");
-        return -200;
+        return ZR_E_PRINTER_WRITE;
     }
     return 0;
 }
@@ -154,18 +154,18 @@ int32_t errorStatus(int32_t handle, ZRPort& port, int32_t ms) {
         const int32_t left = ms - static_cast<int32_t>(tickMs() - start);
         if (left <= 0 || waitUntilReady(port, left) != 0) {
             setErrorText(port, "printer timed out");
-            return -203;
+            return ZR_E_PRINTER_READY;
         }
         dropInput(handle);
-        if (send(handle, port, "KE") != 0) return -200;
+        if (send(handle, port, "KE") != 0) return ZR_E_PRINTER_WRITE;
         sleepMs(10);
         std::string answer;
         const int32_t read = readAnswer(handle, answer, kStatusAnswerSize, kStatusAnswerWait);
         send(handle, port, "KE");
         if (read == 0) {
             // No answer at all is a read failure, not a "0 = no error".
-            setErrorText(port, format("LPT read error %i", -6));
-            return -6;
+            setErrorText(port, format("LPT read error %i", ZR_E_READ));
+            return ZR_E_READ;
         }
         if (read < 0) {
             setErrorText(port, format("LPT read error %i", read));
@@ -181,7 +181,7 @@ int32_t errorStatus(int32_t handle, ZRPort& port, int32_t ms) {
 
 int32_t waitForReady(int32_t handle, ZRPort& port, int32_t ms) {
     if (port.redirectHandle != 0) return 0;
-    if (waitUntilReady(port, ms) != 0) return -203;
+    if (waitUntilReady(port, ms) != 0) return ZR_E_PRINTER_READY;
     return send(handle, port, "KE");
 }
 

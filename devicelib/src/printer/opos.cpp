@@ -30,7 +30,7 @@ constexpr int32_t kOperatingTemperature = 57;
 template <typename F>
 int32_t oposCall(int32_t handle, F&& body) noexcept {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     if (!port->opos) return 0;
     return device::guarded([&] { return body(*port); });
 }
@@ -105,7 +105,7 @@ ZR_API int32_t ZRO_GetHeadTemperature(int32_t handle) {
 
 ZR_API int32_t ZRO_HasOperatingTemperature(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     if (port->opos) {
         return device::guarded([&] { return temperatureByte(handle, *port, 2); });
     }
@@ -117,7 +117,7 @@ ZR_API int32_t ZRO_HasOperatingTemperature(int32_t handle) {
 
 ZR_API int32_t ZRO_GetTicketStatus(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return device::guarded([&]() -> int32_t {
         switch (printerKind(*port)) {
             case PrinterKind::ReaderOnly:
@@ -128,7 +128,7 @@ ZR_API int32_t ZRO_GetTicketStatus(int32_t handle) {
                     return r < 0 ? r : port->answer[0];
                 }
                 const int32_t r = device::enableRead(handle, *port, 1);
-                if (r == -115) return 0;
+                if (r == ZR_E_STATUS(0x8D)) return 0;
                 return r < 0 ? r : 1;
             }
             case PrinterKind::Parallel: {
@@ -139,7 +139,7 @@ ZR_API int32_t ZRO_GetTicketStatus(int32_t handle) {
                 port->answerCommand = 0;
                 const int32_t r = usbExchange(*port, 0x1D, nullptr, 0, kUsbShortWait);
                 if (r < 0) return r;
-                if (port->answerCommand != 0x1E) return -20;
+                if (port->answerCommand != 0x1E) return ZR_E_UNEXPECTED;
                 return static_cast<int8_t>(port->answer[1]) > 0 ? 1 : 0;
             }
             case PrinterKind::Other:
@@ -169,8 +169,8 @@ ZR_API int32_t ZRO_DrawBarcode(int32_t handle, int32_t x, int32_t y, int32_t a, 
     return oposCall(handle, [&](ZRPort& port) -> int32_t {
         const char* d = digits ? digits : "";
         const size_t length = std::strlen(d);
-        if (length % 2 != 0) return -206;
-        if (std::strspn(d, "0123456789") != length) return -207;
+        if (length % 2 != 0) return ZR_E_BARCODE_ODD;
+        if (std::strspn(d, "0123456789") != length) return ZR_E_BARCODE_CHAR;
         std::vector<uint8_t> data{'B'};
         put16(data, x);
         put16(data, y);

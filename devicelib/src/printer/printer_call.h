@@ -16,7 +16,7 @@ namespace zr {
 template <typename F>
 int32_t printerCall(int32_t handle, F&& body) noexcept {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const PrinterKind kind = printerKind(*port);
     if (kind == PrinterKind::ReaderOnly) return 0;
     return device::guarded([&] { return body(*port, kind); });

@@ -52,7 +52,7 @@ ZR_API int32_t ZR_DrawText(int32_t handle, int32_t x, int32_t y, int32_t rotatio
                            int32_t a6, int32_t style, const char* text) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind != PrinterKind::Parallel && kind != PrinterKind::Usb) return 0;
-        if (std::strlen(orEmpty(text)) > kMaxText) return -54;
+        if (std::strlen(orEmpty(text)) > kMaxText) return ZR_E_VALUE;
         const std::string command =
             lpt::format("T %i %i %i %i %i %i 0 %s", x, y, rotation, font, a6, style, orEmpty(text));
         return drawCommand(handle, port, kind, command, [&] {
@@ -68,14 +68,14 @@ ZR_API int32_t ZR_DrawBarcode(int32_t handle, int32_t x, int32_t y, int32_t rota
         const char* d = orEmpty(digits);
         const size_t length = std::strlen(d);
         if (kind == PrinterKind::Parallel) {
-            if (length % 2 != 0) return -206;
-            if (std::strspn(d, "0123456789") != length) return -207;
+            if (length % 2 != 0) return ZR_E_BARCODE_ODD;
+            if (std::strspn(d, "0123456789") != length) return ZR_E_BARCODE_CHAR;
             return lpt::command(handle, port,
                                 lpt::format("B %i %i %i 0 0 0 %i 0 %s", x, y, rotation, height, d),
                                 lpt::kStatusWait);
         }
         if (kind != PrinterKind::Usb) return 0;
-        if (length > kMaxUsbBarcode) return -54;
+        if (length > kMaxUsbBarcode) return ZR_E_VALUE;
         return usbCommand(port, up::kBarcode, up::barcodeData(x, y, rotation, height, d),
                           kUsbShortWait);
     });
@@ -123,7 +123,7 @@ ZR_API int32_t ZR_DrawImage(int32_t handle, int32_t x, int32_t /*unused*/, int32
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind != PrinterKind::Usb) return 0;
         if (width < 1 || height < 1) return 0;
-        if (!pixels) return -20;
+        if (!pixels) return ZR_E_UNEXPECTED;
         return up::forEachImagePacket(x, width, height, static_cast<const uint8_t*>(pixels),
                                       port.metamorphosis != 0,
                                       [&](std::span<const uint8_t> packet) {

@@ -42,12 +42,12 @@ int32_t& strobeField(ZRPort& port, Strobe which) {
 
 int32_t setStrobe(int32_t handle, int32_t value, Strobe which) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (value < kStrobeMin || value > kStrobeMax) return -2003;
+        if (value < kStrobeMin || value > kStrobeMax) return ZR_E_PRINTER_VALUE;
         strobeField(port, which) = value;
         if (kind != PrinterKind::Parallel && kind != PrinterKind::Opos) return 0;
         // Parallel and OPOS printers take erase and MM times up to 150 only;
         // the value stays stored for the USB path all the same.
-        if (which != Strobe::Print && value > kParallelEraseMax) return -2003;
+        if (which != Strobe::Print && value > kParallelEraseMax) return ZR_E_PRINTER_VALUE;
         if (kind == PrinterKind::Opos) {
             if (which == Strobe::MMPrint || which == Strobe::MMErase) return 0;
             const uint8_t data[3] = {static_cast<uint8_t>(which == Strobe::Print ? 'L' : 'D'),
@@ -87,7 +87,7 @@ int32_t answerQuery(int32_t handle, ZRPort& port, const char* query, int32_t exp
                     std::string& answer) {
     const int32_t r = lpt::query(handle, port, query, answer);
     if (r < 0) return r;
-    return lpt::decimal(answer) == expected ? 0 : -205;
+    return lpt::decimal(answer) == expected ? 0 : ZR_E_SERIAL_ZERO;
 }
 
 // One answer read, then the error status (its result unless it is 0).
@@ -108,7 +108,7 @@ int32_t setPreheating(int32_t handle, int32_t value) {
 
 int32_t setStored(int32_t handle, int32_t ZRPort::*field, int32_t value) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     port->*field = value;
     return 0;
 }
@@ -186,7 +186,7 @@ ZR_API int32_t ZR_GetNumOfTrays(int32_t handle) {
         port.answerLength = 0;
         const int32_t r = usbExchange(port, up::kProperties, nullptr, 0, kUsbWait);
         if (r < 0) return r;
-        if (port.answerLength < 8) return -20;
+        if (port.answerLength < 8) return ZR_E_UNEXPECTED;
         const uint8_t* a = port.answer;
         const uint32_t v =
             a[0] | (uint32_t{a[1]} << 8) | (uint32_t{a[2]} << 16) | (uint32_t{a[3]} << 24);
@@ -224,7 +224,8 @@ ZR_API int32_t ZR_GetTicketPosition(int32_t handle) {
         port.answerLength = 0;
         const int32_t r = usbExchange(port, up::kPosition, nullptr, 0, kUsbShortWait);
         if (r < 0) return r;
-        if (port.answerCommand != up::kPositionAnswer || port.answerLength <= 5) return -20;
+        if (port.answerCommand != up::kPositionAnswer || port.answerLength <= 5)
+            return ZR_E_UNEXPECTED;
         return port.answer[1];
     });
 }
@@ -262,20 +263,20 @@ ZR_API int32_t ZR_IsBarcodescanner(int32_t handle) {
 ZR_API int32_t ZR_IsMemoryExtension(int32_t handle) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind != PrinterKind::Parallel) return 0;
-        if (lpt::errorStatus(handle, port, lpt::kStatusWait) != 0) return -1;
+        if (lpt::errorStatus(handle, port, lpt::kStatusWait) != 0) return ZR_E_HANDLE;
         const int32_t r = lpt::command(handle, port, "V_20", lpt::kStatusWait);
         if (r == 0) return 1;
         if (r == lpt::kNoMemoryExtension) return 0;
-        return -1;
+        return ZR_E_HANDLE;
     });
 }
 
 ZR_API int32_t ZR_PollPrinterVersion(int32_t handle, char* buffer, int32_t size, int32_t which) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind != PrinterKind::Parallel && kind != PrinterKind::Usb) return 0;
-        if (!buffer || size < 20) return -10;
+        if (!buffer || size < 20) return ZR_E_TOO_LONG;
         if (kind == PrinterKind::Parallel) {
-            if (size < 40) return -20;
+            if (size < 40) return ZR_E_UNEXPECTED;
             std::string answer;
             const std::string command =
                 which == -1 ? std::string("?D") : lpt::format("KV %i", which);
@@ -292,7 +293,7 @@ ZR_API int32_t ZR_PollPrinterVersion(int32_t handle, char* buffer, int32_t size,
         port.answerLength = 0;
         const int32_t r = usbCommand(port, up::kFirmware, data, kUsbShortWait);
         if (r < 0) return r;
-        if (port.answerLength < 10) return -20;
+        if (port.answerLength < 10) return ZR_E_UNEXPECTED;
         const uint8_t* a = port.answer;
         std::snprintf(buffer, static_cast<size_t>(size), "%04X %04X %04X %04X ", (a[2] << 8) | a[3],
                       (a[4] << 8) | a[5], (a[6] << 8) | a[7], (a[8] << 8) | a[9]);
@@ -305,14 +306,15 @@ ZR_API int32_t ZR_ReadBarcode(int32_t handle, int32_t a, int32_t b, int32_t c, i
                               char* buffer, int32_t size) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind != PrinterKind::Parallel && kind != PrinterKind::Usb) return 0;
-        if (!buffer || size < 1) return -10;
+        if (!buffer || size < 1) return ZR_E_TOO_LONG;
         if (kind == PrinterKind::Usb) {
             const uint8_t data[3] = {0, 3, 0};
             port.answerLength = 0;
             const int32_t r = usbCommand(port, up::kReadBarcode, data, kUsbWait);
             if (r < 0) return r;
             const int32_t length = port.answerLength > 15 ? port.answer[15] : 0;
-            if (length == 0 || length > size || 16 + length > port.answerLength) return -10;
+            if (length == 0 || length > size || 16 + length > port.answerLength)
+                return ZR_E_TOO_LONG;
             std::memcpy(buffer, port.answer + 16, static_cast<size_t>(length));
             if (length < size) buffer[length] = '\0';
             return length;
@@ -332,11 +334,11 @@ ZR_API int32_t ZR_ReadBarcode(int32_t handle, int32_t a, int32_t b, int32_t c, i
             std::string text = answer;
             while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
             lpt::setErrorText(port, text);
-            return -1000 - number;
+            return ZR_E_DEVICE(number);
         }
         const int32_t length = static_cast<int32_t>(answer.size()) - 6;
-        if (length < 0) return -10;
-        if (c - 6 < length || length >= size) return -10;
+        if (length < 0) return ZR_E_TOO_LONG;
+        if (c - 6 < length || length >= size) return ZR_E_TOO_LONG;
         std::memcpy(buffer, answer.data() + 5, static_cast<size_t>(length));
         buffer[length] = '\0';
         return length;

@@ -32,8 +32,8 @@ ZR_API int32_t ZR_GetErrorStatus(int32_t handle) {
 ZR_API int32_t ZR_ReadLPTBuffer(int32_t handle, void* buffer, int32_t size, int32_t ms) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind != PrinterKind::Parallel) return 0;
-        if (!buffer || size < 1) return -60;
-        if (lpt::waitUntilReady(port, ms) != 0) return -203;
+        if (!buffer || size < 1) return ZR_E_SHORT;
+        if (lpt::waitUntilReady(port, ms) != 0) return ZR_E_PRINTER_READY;
         const int32_t n = lpt::readRaw(handle, static_cast<uint8_t*>(buffer), size, ms);
         if (n >= 0 && !(lpt::statusByte(port) & 0x80)) lpt::send(handle, port, ".");
         return n;
@@ -53,7 +53,7 @@ ZR_API int32_t ZR_GetPrinterStatus(int32_t handle) {
 ZR_API int32_t ZR_ResetPrinter(int32_t handle) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind != PrinterKind::Parallel) return 0;
-        if (lpt::waitUntilReady(port, kResetWait) != 0) return -203;
+        if (lpt::waitUntilReady(port, kResetWait) != 0) return ZR_E_PRINTER_READY;
         return lpt::send(handle, port, ".");
     });
 }
@@ -74,7 +74,7 @@ ZR_API int32_t ZR_SwitchReadomat(int32_t handle, int32_t on) {
 
 ZR_API int32_t ZR_IsReadomat(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return port->portNumber < kFirstParallelPort && !port->opos ? 1 : 0;
 }
 

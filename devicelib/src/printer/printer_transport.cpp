@@ -72,7 +72,7 @@ ZR_API int32_t ZR_ChooseTray(int32_t handle, int32_t tray, int32_t feed) {
             if (r < 0) return r;
             for (int i = 0; i < kTrayStatusTries; ++i) {
                 r = lpt::errorStatus(handle, port, lpt::kStatusWait);
-                if (r != -203) break;
+                if (r != ZR_E_PRINTER_READY) break;
             }
             return r;
         }
@@ -112,7 +112,7 @@ ZR_API int32_t ZR_EnableSpeedOptimizing(int32_t handle, int32_t on) {
 
 ZR_API int32_t ZR_SetTicketTimeout(int32_t handle, int32_t seconds) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (seconds < 1 || seconds > 20) return -2003;
+        if (seconds < 1 || seconds > 20) return ZR_E_PRINTER_VALUE;
         if (kind != PrinterKind::Parallel) return 0;
         return lpt::command(handle, port, lpt::format("KN %i", seconds), lpt::kStatusWait);
     });

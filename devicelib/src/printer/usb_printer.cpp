@@ -12,7 +12,7 @@ namespace zr::usbprinter {
 
 namespace {
 constexpr int32_t kFeedRetryPause = 500;
-constexpr int32_t kCardJam = -1004;
+constexpr int32_t kCardJam = ZR_E_DEVICE(4);
 
 uint8_t trayCode(const ZRPort& port, int32_t mode) {
     if (mode == 0) return 2;
@@ -25,7 +25,7 @@ int32_t inPrintingPosition(ZRPort& port) {
     port.answerLength = 0;
     const int32_t r = usbExchange(port, usbprint::kPosition, nullptr, 0, kUsbShortWait);
     if (r < 0) return r;
-    if (port.answerCommand != usbprint::kPositionAnswer) return -20;
+    if (port.answerCommand != usbprint::kPositionAnswer) return ZR_E_UNEXPECTED;
     return port.answer[1] != 0 ? 1 : 0;
 }
 

@@ -27,10 +27,10 @@ constexpr int32_t kBootBlock = 64;
 // check) into the caller's buffer, which must be larger than them.
 int32_t copyApplicationAnswer(const ZRPort& port, int32_t result, void* buffer, int32_t size) {
     if (result < 0) return result;
-    if (result != 'A') return -20;
+    if (result != 'A') return ZR_E_UNEXPECTED;
     const int32_t skip = port.sizeCheck ? 1 : 0;
     const int32_t count = std::max<int32_t>(port.answerLength - skip, 0);
-    if (size <= count) return -60;
+    if (size <= count) return ZR_E_SHORT;
     std::memcpy(buffer, port.answer + skip, static_cast<size_t>(count));
     return count;
 }
@@ -42,8 +42,8 @@ extern "C" {
 ZR_API int32_t ZR_SendApplication(int32_t handle, const void* data, void* answer, int32_t length,
                                   int32_t answerSize) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (length < 0 || length > kMaxApplicationData || (length > 0 && !data)) return -10;
+    if (!port) return ZR_E_HANDLE;
+    if (length < 0 || length > kMaxApplicationData || (length > 0 && !data)) return ZR_E_TOO_LONG;
     return guarded([&] {
         std::vector<uint8_t> frame;
         frame.reserve(static_cast<size_t>(length) + 1);
@@ -59,8 +59,8 @@ ZR_API int32_t ZR_SendApplication(int32_t handle, const void* data, void* answer
 
 ZR_API int32_t ZR_ReadApplication(int32_t handle, void* buffer, int32_t size, int32_t ms) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (!buffer) return -60;
+    if (!port) return ZR_E_HANDLE;
+    if (!buffer) return ZR_E_SHORT;
     return guarded([&] {
         const int32_t r = device::awaitAnswer(handle, *port, ms, /*allowAbort=*/true);
         return copyApplicationAnswer(*port, r < 0 ? r : port->answerCommand, buffer, size);
@@ -69,7 +69,7 @@ ZR_API int32_t ZR_ReadApplication(int32_t handle, void* buffer, int32_t size, in
 
 ZR_API int32_t ZR_EnterBoot(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] {
         if (port->newReaderCommands) {
             const uint8_t data[1] = {1};
@@ -81,9 +81,9 @@ ZR_API int32_t ZR_EnterBoot(int32_t handle) {
 
 ZR_API int32_t ZR_SendBootData(int32_t handle, int32_t address, const void* data) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if ((address & 47) != 0) return -22;
-    if (!data) return -10;
+    if (!port) return ZR_E_HANDLE;
+    if ((address & 47) != 0) return ZR_E_PAGE;
+    if (!data) return ZR_E_TOO_LONG;
     return guarded([&] {
         uint8_t frame[2 + kBootBlock];
         frame[0] = static_cast<uint8_t>((address >> 8) & 0xFF);
@@ -94,7 +94,7 @@ ZR_API int32_t ZR_SendBootData(int32_t handle, int32_t address, const void* data
 }
 
 ZR_API int32_t ZR_ExitBoot(int32_t handle) {
-    if (!portFor(handle)) return -1;
+    if (!portFor(handle)) return ZR_E_HANDLE;
     return guarded([&] { return device::sendAcknowledged(handle, 'z'); });
 }
 

@@ -47,7 +47,7 @@ int32_t guarded(F&& body) noexcept {
     try {
         return body();
     } catch (...) {
-        return -9;
+        return ZR_E_MEMORY;
     }
 }
 

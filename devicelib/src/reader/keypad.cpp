@@ -39,19 +39,19 @@ extern "C" {
 
 ZR_API int32_t ZR_KeyboardClear(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] { return statusRule(*port, keypad(handle, *port, kClear)); });
 }
 
 ZR_API int32_t ZR_KeyboardDisable(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] { return statusRule(*port, keypad(handle, *port, kDisable)); });
 }
 
 ZR_API int32_t ZR_KeyboardRead(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const int32_t r = guarded([&] { return keypad(handle, *port, kRead); });
     KeypadAnswer& keys = keypadAnswers[static_cast<size_t>(handle)];
     keys.port = port;
@@ -67,9 +67,9 @@ ZR_API int32_t ZR_KeyboardRead(int32_t handle) {
 
 ZR_API int32_t ZR_GetKey(int32_t handle, int32_t index) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const KeypadAnswer& keys = keypadAnswers[static_cast<size_t>(handle)];
-    if (keys.port != port || index < 0 || index >= keys.count) return -15;
+    if (keys.port != port || index < 0 || index >= keys.count) return ZR_E_KEY_INDEX;
     return keys.keys[index];
 }
 
