@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int32_t handle = [] {
         int32_t h = GetCommHandle();
         zr::ZRPort* port = zr::portFor(h);
-        port->kind = zr::PortKind::Usb;
-        port->usbAccess = &channel;
+        port->connection.kind = zr::PortKind::Usb;
+        port->connection.usbAccess = &channel;
         return h;
     }();
     channel.data = data;

@@ -40,25 +40,25 @@ void putSerial(uint8_t* d, const zr::ZRTrack& t) {
 int32_t killDir(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t layer) {
     uint8_t stamp[5];
     dir::localStamp(stamp);
-    if (port.freeSpace) {
+    if (port.reader.freeSpace) {
         uint8_t d[15] = {'K', uint8_t(t.directoryWord >> 8), uint8_t(t.directoryWord),
                          uint8_t(t.chipId)};
         putSerial(d + 4, t);
         d[14] = uint8_t(layer);
-        const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.timeout3, false);
+        const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.link.deleteMs, false);
         if (r < 0) return r;
-        if (port.answerLength >= 4) return ZR_OK;
-        if (port.answerLength < 1 || port.answer[0] != 'J') return ZR_E_UNEXPECTED;
-        const int8_t status = port.answerLength >= 3 ? int8_t(port.answer[2]) : 0;
+        if (port.answer.length >= 4) return ZR_OK;
+        if (port.answer.length < 1 || port.answer.data[0] != 'J') return ZR_E_UNEXPECTED;
+        const int8_t status = port.answer.length >= 3 ? int8_t(port.answer.data[2]) : 0;
         return status < 0 ? status : ZR_E_SHORT;
     }
-    if (port.bll4) {
+    if (port.link.bll4) {
         uint8_t d[17] = {uint8_t(t.directoryWord >> 8), uint8_t(t.directoryWord),
                          uint8_t(t.chipId)};
         putSerial(d + 3, t);
         d[11] = uint8_t(layer);
         memcpy(d + 12, stamp, 5);
-        const int r = zr::transaction(handle, port, 'K', d, sizeof d, port.timeout3, false);
+        const int r = zr::transaction(handle, port, 'K', d, sizeof d, port.link.deleteMs, false);
         return r < 0 ? r : ZR_OK;
     }
     const int read = dir::readDirOnce(handle, port, t, 2000, true);
@@ -66,7 +66,7 @@ int32_t killDir(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t layer)
     if (read >= 0) {
         uint8_t d[6] = {uint8_t(layer)};
         memcpy(d + 1, stamp, 5);
-        r = zr::transaction(handle, port, 'K', d, sizeof d, port.timeout3, false);
+        r = zr::transaction(handle, port, 'K', d, sizeof d, port.link.deleteMs, false);
     }
     dir::enableRead(handle, port, 0);
     t.readTime = 0;
@@ -99,16 +99,16 @@ ZR_EXPORT int32_t ZR_ReadDir(int32_t handle, int32_t track, int32_t limitMs) {
 }
 
 ZR_EXPORT int32_t ZR_SetReadingDevice(int32_t handle, int16_t code) {
-    return onPort(handle, [&](zr::ZRPort& p) { p.readingDevice = code; });
+    return onPort(handle, [&](zr::ZRPort& p) { p.reader.readingDevice = code; });
 }
 ZR_EXPORT int32_t ZR_SetExtDir(int32_t handle, int32_t on) {
-    return onPort(handle, [&](zr::ZRPort& p) { p.extendedDirectory = on; });
+    return onPort(handle, [&](zr::ZRPort& p) { p.reader.extendedDirectory = on != 0; });
 }
 ZR_EXPORT int32_t ZR_SetFreespace(int32_t handle, int32_t on) {
-    return onPort(handle, [&](zr::ZRPort& p) { p.freeSpace = on; });
+    return onPort(handle, [&](zr::ZRPort& p) { p.reader.freeSpace = on != 0; });
 }
 ZR_EXPORT int32_t ZR_SetCompatibilityFlag(int32_t handle, int32_t on) {
-    return onPort(handle, [&](zr::ZRPort& p) { p.compatibility = on; });
+    return onPort(handle, [&](zr::ZRPort& p) { p.reader.compatibility = on != 0; });
 }
 
 ZR_EXPORT int32_t ZR_SearchTrack(int32_t handle, int32_t track, int32_t apid, int32_t coid,

@@ -24,7 +24,7 @@ ZR_EXPORT int32_t CloseZRHandle(int32_t handle) {
 
 ZR_EXPORT int32_t GetFileHandle(int32_t handle) {
     ZRPort* p = portFor(handle);
-    return p && p->osHandle >= 0 ? p->osHandle : 0;
+    return p && p->connection.osHandle >= 0 ? p->connection.osHandle : 0;
 }
 ZR_EXPORT int32_t ZR_GetFileHandle(int32_t handle) {
     return GetFileHandle(handle);
@@ -32,11 +32,11 @@ ZR_EXPORT int32_t ZR_GetFileHandle(int32_t handle) {
 
 ZR_EXPORT int32_t ZR_GetUsbReadHandle(int32_t handle) {
     ZRPort* p = portFor(handle);
-    return p ? p->usbReadHandle : 0;
+    return p ? p->connection.usbReadHandle : 0;
 }
 ZR_EXPORT int32_t ZR_GetUsbWriteHandle(int32_t handle) {
     ZRPort* p = portFor(handle);
-    return p ? p->usbWriteHandle : 0;
+    return p ? p->connection.usbWriteHandle : 0;
 }
 
 ZR_EXPORT int32_t SetZRConstants(int32_t apid, int32_t coid) {
@@ -111,9 +111,9 @@ ZR_EXPORT const char* ZR_GetErrorText(int32_t handle) {
     ZRPort* p = portFor(handle);
     if (!p) return "invalid handle";
     // Port numbers compare unsigned: a TCP address is always "401 or above".
-    uint32_t port = static_cast<uint32_t>(p->portNumber);
-    if ((port <= 300 && !p->opos) || port >= 401) return "generic CODER/ZR/OPOS error";
-    return p->printerErrorText;
+    uint32_t port = static_cast<uint32_t>(p->connection.portNumber);
+    if ((port <= 300 && !p->link.opos) || port >= 401) return "generic CODER/ZR/OPOS error";
+    return p->printerSettings.errorText;
 }
 
 ZR_EXPORT const char* ZR_GetErrorMessage(int32_t code) {

@@ -9,26 +9,28 @@ namespace zr {
 void storeAnswer(ZRPort& port, uint8_t source, uint8_t command, const uint8_t* data,
                  int32_t length) {
     if (length > kMaxAnswerData) length = kMaxAnswerData;
-    port.answerSource = source;
-    port.answerCommand = command;
-    std::memcpy(port.answer, data, static_cast<size_t>(length));
-    std::memset(port.answer + length, 0, sizeof port.answer - static_cast<size_t>(length));
-    port.answerLength = length;
+    port.answer.source = source;
+    port.answer.command = command;
+    std::memcpy(port.answer.data, data, static_cast<size_t>(length));
+    std::memset(port.answer.data + length, 0,
+                sizeof port.answer.data - static_cast<size_t>(length));
+    port.answer.length = length;
 }
 
 int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /*allowAbort*/,
                          LinkFrame& out) {
     // The console abort key needs a console; a library has none, so only
     // the idle callback can abort a wait.
-    if (!port.readFunc) return ZR_E_NOT_OPEN;
-    const bool binary = binaryFrames(port);
-    const DecodeRules rules{port.sourceAddress, (port.flags & 1) != 0, port.sizeCheck != 0};
+    if (!port.connection.readFunc) return ZR_E_NOT_OPEN;
+    const bool binary = port.link.binary();
+    const DecodeRules rules{port.link.sourceAddress, port.link.hasFlag(ZR_FLAG_NO_CHECK),
+                            port.link.sizeCheck};
     const ZRIdleFunc idle = settings().idleFunc;
     FrameCollector collector;
     const uint32_t start = tickMs();
     for (;;) {
         uint8_t byte = 0;
-        int32_t n = port.readFunc(handle, &byte, 1);
+        int32_t n = port.connection.readFunc(handle, &byte, 1);
         if (n < 0) return n;
         if (n > 0 && collector.feed(byte)) {
             int32_t length = collector.length();
@@ -42,8 +44,8 @@ int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /
             }
             if (r < 0) return r;
             if (r == 0) {
-                std::memcpy(port.frame, collector.frame(), static_cast<size_t>(length));
-                port.frameLength = length;
+                std::memcpy(port.link.frame, collector.frame(), static_cast<size_t>(length));
+                port.link.frameLength = length;
                 return length;
             }
             // our own echo: go on reading
@@ -55,8 +57,8 @@ int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /
 }
 
 int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowAbort) {
-    port.answerLength = 0;
-    port.answerCommand = 0;
+    port.answer.length = 0;
+    port.answer.command = 0;
     const uint32_t start = tickMs();
     LinkFrame frame;
     for (;;) {
@@ -64,29 +66,29 @@ int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowA
         if (timeoutMs != 0) {
             left = timeoutMs - static_cast<int32_t>(tickMs() - start);
             if (left <= 0) {
-                ++port.rxTimeouts;
+                ++port.link.counters.rxTimeouts;
                 return ZR_E_TIMEOUT;
             }
         }
         int32_t r = receiveLinkFrame(handle, port, left, allowAbort, frame);
         if (r == ZR_E_TIMEOUT) {
-            ++port.rxTimeouts;
+            ++port.link.counters.rxTimeouts;
             return r;
         }
         if (r < 0) {
-            ++port.rxErrors;
+            ++port.link.counters.rxErrors;
             return r;
         }
-        if (frame.target != port.sourceAddress) continue;  // for another host
+        if (frame.target != port.link.sourceAddress) continue;  // for another host
         storeAnswer(port, frame.source, frame.command, frame.data, frame.length);
-        if (!(port.flags & 1) && frame.command != 'Q') {
+        if (!port.link.hasFlag(ZR_FLAG_NO_CHECK) && frame.command != 'Q') {
             sleepMs(10);  // the device turns its line around first
             uint8_t ack[kFrameCapacity];
-            int32_t n = binaryFrames(port)
-                            ? encodeBinaryFrame(port.targetAddress, port.sourceAddress, 'Q',
-                                                nullptr, 0, ack)
-                            : encodeAsciiFrame(port.targetAddress, port.sourceAddress, 'Q', nullptr,
-                                               0, ack);
+            int32_t n = port.link.binary()
+                            ? encodeBinaryFrame(port.link.targetAddress, port.link.sourceAddress,
+                                                'Q', nullptr, 0, ack)
+                            : encodeAsciiFrame(port.link.targetAddress, port.link.sourceAddress,
+                                               'Q', nullptr, 0, ack);
             (void)writeBytes(handle, port, ack, n);
         }
         return 0;

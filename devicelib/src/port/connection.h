@@ -27,7 +27,7 @@ void shutdownConnection(int32_t handle, ZRPort& port);
 
 // True when the port has a connection of its own (not a user function).
 inline bool hasConnection(const ZRPort& port) {
-    return port.transport != nullptr;
+    return port.connection.transport != nullptr;
 }
 
 }  // namespace zr

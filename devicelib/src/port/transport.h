@@ -15,6 +15,9 @@
 
 namespace zr {
 
+// Bytes a stream transport (parallel, TCP) holds between fill and read.
+inline constexpr int kStreamBufferSize = 255;
+
 class Transport {
   public:
     virtual ~Transport() = default;

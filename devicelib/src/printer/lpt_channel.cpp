@@ -57,13 +57,13 @@ std::string format(const char* pattern, ...) {
 }
 
 void setErrorText(ZRPort& port, std::string_view text) {
-    const size_t n = std::min(text.size(), sizeof port.printerErrorText - 1);
-    std::memcpy(port.printerErrorText, text.data(), n);
-    port.printerErrorText[n] = '\0';
+    const size_t n = std::min(text.size(), sizeof port.printerSettings.errorText - 1);
+    std::memcpy(port.printerSettings.errorText, text.data(), n);
+    port.printerSettings.errorText[n] = '\0';
 }
 
 int32_t statusByte(ZRPort& port) {
-    if (ParallelTransport* parallel = parallelOf(port.transport.get())) {
+    if (ParallelTransport* parallel = parallelOf(port.connection.transport.get())) {
         if (parallel->hasRegisters()) parallel->writeControl(0x0C);
         const int32_t status = parallel->readStatus();
         // A status that cannot be read counts as busy: the wait runs out.
@@ -146,7 +146,7 @@ int32_t readRaw(int32_t handle, uint8_t* buffer, int32_t size, int32_t ms) {
 }
 
 int32_t errorStatus(int32_t handle, ZRPort& port, int32_t ms) {
-    if (port.redirectHandle != 0) return 0;  // output goes to a file: nobody answers
+    if (port.connection.redirectHandle != 0) return 0;  // output goes to a file: nobody answers
     setErrorText(port, "generic printer error");
     const uint32_t start = tickMs();
     for (;;) {
@@ -180,7 +180,7 @@ int32_t errorStatus(int32_t handle, ZRPort& port, int32_t ms) {
 }
 
 int32_t waitForReady(int32_t handle, ZRPort& port, int32_t ms) {
-    if (port.redirectHandle != 0) return 0;
+    if (port.connection.redirectHandle != 0) return 0;
     if (waitUntilReady(port, ms) != 0) return ZR_E_PRINTER_READY;
     return send(handle, port, "KE");
 }

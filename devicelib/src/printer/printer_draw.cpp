@@ -125,7 +125,7 @@ ZR_API int32_t ZR_DrawImage(int32_t handle, int32_t x, int32_t /*unused*/, int32
         if (width < 1 || height < 1) return 0;
         if (!pixels) return ZR_E_UNEXPECTED;
         return up::forEachImagePacket(x, width, height, static_cast<const uint8_t*>(pixels),
-                                      port.metamorphosis != 0,
+                                      port.printerSettings.metamorphosis != 0,
                                       [&](std::span<const uint8_t> packet) {
                                           return usbCommand(port, up::kImage, packet, kUsbWait);
                                       });
@@ -142,11 +142,12 @@ ZR_API int32_t ZR_PrintTicketVerify(int32_t handle, int32_t p1, int32_t p2, int3
                 lpt::kLongStatusWait);
         }
         if (kind != PrinterKind::Usb) return 0;
-        const bool mm = port.metamorphosis != 0;
+        const bool mm = port.printerSettings.metamorphosis != 0;
         // cachedPrintStrobeTime / cachedPrintEraseTime hold the MM strobe times.
-        const up::Bytes data =
-            up::printData(mm, side, mm ? port.cachedPrintStrobeTime : port.cachedStrobeTime,
-                          port.cachedPrintEraseTime);
+        const up::Bytes data = up::printData(
+            mm, side,
+            mm ? port.printerSettings.strobes.mmPrint : port.printerSettings.strobes.print,
+            port.printerSettings.strobes.mmErase);
         return usbCommand(port, up::kPrint, data, kUsbWait);
     });
 }
@@ -154,7 +155,8 @@ ZR_API int32_t ZR_PrintTicketVerify(int32_t handle, int32_t p1, int32_t p2, int3
 ZR_API int32_t ZR_PrintTicket(int32_t handle) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind == PrinterKind::Parallel) {
-            return lpt::command(handle, port, port.metamorphosis ? "I 4" : "I 0", lpt::kStatusWait);
+            return lpt::command(handle, port, port.printerSettings.metamorphosis ? "I 4" : "I 0",
+                                lpt::kStatusWait);
         }
         if (kind != PrinterKind::Usb) return 0;
         return ZR_PrintTicketVerify(handle, 0, 0, 0, 0, 0, "");
@@ -166,7 +168,7 @@ ZR_API int32_t ZR_PrintTicketEx(int32_t handle, int32_t n) {
         if (kind == PrinterKind::Parallel) {
             return lpt::command(handle, port, lpt::format("I %i", n), lpt::kLongStatusWait);
         }
-        if (port.portNumber > kLastParallelPort) return ZR_PrintTicket(handle);
+        if (port.connection.portNumber > kLastParallelPort) return ZR_PrintTicket(handle);
         return 0;
     });
 }
@@ -184,7 +186,8 @@ ZR_API int32_t ZR_EraseTicket(int32_t handle, int32_t mode, int32_t from, int32_
         if (r < 0) return r;
         r = ZR_ClearLayer(handle);
         if (r < 0) return r;
-        return usbCommand(port, up::kPrint, up::eraseData(port.cachedEraseStrobeTime), kUsbWait);
+        return usbCommand(port, up::kPrint, up::eraseData(port.printerSettings.strobes.erase),
+                          kUsbWait);
     });
 }
 

@@ -3,12 +3,12 @@
 namespace zr {
 
 PrinterKind printerKind(const ZRPort& port) {
-    if (port.usbWriteHandle != 0 || port.usb) return PrinterKind::Usb;
-    if (isParallelPort(port.portNumber)) return PrinterKind::Parallel;
+    if (port.connection.usbWriteHandle != 0 || port.connection.usb) return PrinterKind::Usb;
+    if (isParallelPort(port.connection.portNumber)) return PrinterKind::Parallel;
     // The port number is compared as a signed number, so TCP addresses with
     // the top bit set count as serial ports, as they always have.
-    if (port.portNumber < kFirstParallelPort) {
-        return port.opos ? PrinterKind::Opos : PrinterKind::ReaderOnly;
+    if (port.connection.portNumber < kFirstParallelPort) {
+        return port.link.opos ? PrinterKind::Opos : PrinterKind::ReaderOnly;
     }
     return PrinterKind::Other;
 }

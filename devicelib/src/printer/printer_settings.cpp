@@ -29,15 +29,15 @@ enum class Strobe { Print, Erase, MMPrint, MMErase };
 int32_t& strobeField(ZRPort& port, Strobe which) {
     switch (which) {
         case Strobe::Print:
-            return port.cachedStrobeTime;
+            return port.printerSettings.strobes.print;
         case Strobe::Erase:
-            return port.cachedEraseStrobeTime;
+            return port.printerSettings.strobes.erase;
         case Strobe::MMPrint:
-            return port.cachedPrintStrobeTime;
+            return port.printerSettings.strobes.mmPrint;
         case Strobe::MMErase:
             break;
     }
-    return port.cachedPrintEraseTime;
+    return port.printerSettings.strobes.mmErase;
 }
 
 int32_t setStrobe(int32_t handle, int32_t value, Strobe which) {
@@ -53,7 +53,7 @@ int32_t setStrobe(int32_t handle, int32_t value, Strobe which) {
             const uint8_t data[3] = {static_cast<uint8_t>(which == Strobe::Print ? 'L' : 'D'),
                                      static_cast<uint8_t>(value), 0};
             return device::negativeOrZero(
-                device::transaction(handle, port, '+', data, port.timeout2));
+                device::transaction(handle, port, '+', data, port.link.answerMs));
         }
         static constexpr const char* kCommands[] = {"+L %i", "+D %i", "+M %i", "+N %i"};
         return lpt::command(handle, port, lpt::format(kCommands[static_cast<int>(which)], value),
@@ -106,10 +106,10 @@ int32_t setPreheating(int32_t handle, int32_t value) {
     });
 }
 
-int32_t setStored(int32_t handle, int32_t ZRPort::*field, int32_t value) {
+int32_t setStored(int32_t handle, int32_t PrinterSettings::*field, int32_t value) {
     ZRPort* port = portFor(handle);
     if (!port) return ZR_E_HANDLE;
-    port->*field = value;
+    port->printerSettings.*field = value;
     return 0;
 }
 
@@ -183,11 +183,11 @@ ZR_API int32_t ZR_GetNumOfTrays(int32_t handle) {
             return r < 0 ? r : lpt::decimal(answer);
         }
         if (kind != PrinterKind::Usb) return 0;
-        port.answerLength = 0;
+        port.answer.length = 0;
         const int32_t r = usbExchange(port, up::kProperties, nullptr, 0, kUsbWait);
         if (r < 0) return r;
-        if (port.answerLength < 8) return ZR_E_UNEXPECTED;
-        const uint8_t* a = port.answer;
+        if (port.answer.length < 8) return ZR_E_UNEXPECTED;
+        const uint8_t* a = port.answer.data;
         const uint32_t v =
             a[0] | (uint32_t{a[1]} << 8) | (uint32_t{a[2]} << 16) | (uint32_t{a[3]} << 24);
         return static_cast<int32_t>((v >> 19) & 0x3);
@@ -220,13 +220,13 @@ ZR_API int32_t ZR_GetTicketPosition(int32_t handle) {
             return r < 0 ? r : 2 * lpt::valueAt(answer, 5) + lpt::valueAt(answer, 7);
         }
         if (kind != PrinterKind::Usb) return 0;
-        port.answerCommand = 0;
-        port.answerLength = 0;
+        port.answer.command = 0;
+        port.answer.length = 0;
         const int32_t r = usbExchange(port, up::kPosition, nullptr, 0, kUsbShortWait);
         if (r < 0) return r;
-        if (port.answerCommand != up::kPositionAnswer || port.answerLength <= 5)
+        if (port.answer.command != up::kPositionAnswer || port.answer.length <= 5)
             return ZR_E_UNEXPECTED;
-        return port.answer[1];
+        return port.answer.data[1];
     });
 }
 
@@ -290,11 +290,11 @@ ZR_API int32_t ZR_PollPrinterVersion(int32_t handle, char* buffer, int32_t size,
             return static_cast<int32_t>(n);
         }
         const uint8_t data[2] = {1, up::versionSelector(which)};
-        port.answerLength = 0;
+        port.answer.length = 0;
         const int32_t r = usbCommand(port, up::kFirmware, data, kUsbShortWait);
         if (r < 0) return r;
-        if (port.answerLength < 10) return ZR_E_UNEXPECTED;
-        const uint8_t* a = port.answer;
+        if (port.answer.length < 10) return ZR_E_UNEXPECTED;
+        const uint8_t* a = port.answer.data;
         std::snprintf(buffer, static_cast<size_t>(size), "%04X %04X %04X %04X ", (a[2] << 8) | a[3],
                       (a[4] << 8) | a[5], (a[6] << 8) | a[7], (a[8] << 8) | a[9]);
         buffer[19] = '\0';
@@ -309,13 +309,13 @@ ZR_API int32_t ZR_ReadBarcode(int32_t handle, int32_t a, int32_t b, int32_t c, i
         if (!buffer || size < 1) return ZR_E_TOO_LONG;
         if (kind == PrinterKind::Usb) {
             const uint8_t data[3] = {0, 3, 0};
-            port.answerLength = 0;
+            port.answer.length = 0;
             const int32_t r = usbCommand(port, up::kReadBarcode, data, kUsbWait);
             if (r < 0) return r;
-            const int32_t length = port.answerLength > 15 ? port.answer[15] : 0;
-            if (length == 0 || length > size || 16 + length > port.answerLength)
+            const int32_t length = port.answer.length > 15 ? port.answer.data[15] : 0;
+            if (length == 0 || length > size || 16 + length > port.answer.length)
                 return ZR_E_TOO_LONG;
-            std::memcpy(buffer, port.answer + 16, static_cast<size_t>(length));
+            std::memcpy(buffer, port.answer.data + 16, static_cast<size_t>(length));
             if (length < size) buffer[length] = '\0';
             return length;
         }
@@ -346,13 +346,13 @@ ZR_API int32_t ZR_ReadBarcode(int32_t handle, int32_t a, int32_t b, int32_t c, i
 }
 
 ZR_API int32_t ZR_SetMetamorphosis(int32_t handle, int32_t value) {
-    return setStored(handle, &ZRPort::metamorphosis, value);
+    return setStored(handle, &PrinterSettings::metamorphosis, value);
 }
 ZR_API int32_t ZR_SetTargetPosition(int32_t handle, int32_t value) {
-    return setStored(handle, &ZRPort::targetPosition, value);
+    return setStored(handle, &PrinterSettings::targetPosition, value);
 }
 ZR_API int32_t ZR_SetCutCommand(int32_t handle, int32_t value) {
-    return setStored(handle, &ZRPort::cutCommand, value);
+    return setStored(handle, &PrinterSettings::cutCommand, value);
 }
 
 }  // extern "C"

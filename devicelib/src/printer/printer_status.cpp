@@ -67,7 +67,7 @@ ZR_API int32_t ZR_SwitchReadomat(int32_t handle, int32_t on) {
         if (lpt::waitUntilReady(port, kSwitchWait) != 0) return 0;
         const int32_t r = lpt::send(handle, port, on ? "ZR" : ".");
         sleepMs(10);
-        port.readerSwitched = on ? 1 : 0;
+        port.printerSettings.readerSwitched = on ? 1 : 0;
         return r;
     });
 }
@@ -75,7 +75,7 @@ ZR_API int32_t ZR_SwitchReadomat(int32_t handle, int32_t on) {
 ZR_API int32_t ZR_IsReadomat(int32_t handle) {
     ZRPort* port = portFor(handle);
     if (!port) return ZR_E_HANDLE;
-    return port->portNumber < kFirstParallelPort && !port->opos ? 1 : 0;
+    return port->connection.portNumber < kFirstParallelPort && !port->link.opos ? 1 : 0;
 }
 
 ZR_API int32_t IsReadomat(int32_t handle) {

@@ -27,9 +27,9 @@ extern "C" {
 ZR_API int32_t ZR_GetTicket(int32_t handle, int32_t mode) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind == PrinterKind::Parallel) {
-            const int32_t statusMs = port.speedOptimizing ? -1
-                                     : mode == 0          ? kManualFeedStatusWait
-                                                          : lpt::kStatusWait;
+            const int32_t statusMs = port.printerSettings.speedOptimizing ? -1
+                                     : mode == 0                          ? kManualFeedStatusWait
+                                                                          : lpt::kStatusWait;
             return lpt::command(handle, port, mode ? "MI" : "KZ", statusMs);
         }
         if (kind == PrinterKind::Usb) return usbprinter::getTicket(port, mode);
@@ -42,7 +42,7 @@ ZR_API int32_t ZR_ExitTicket(int32_t handle) {
         if (kind == PrinterKind::Parallel)
             return lpt::command(handle, port, "ME", lpt::kStatusWait);
         if (kind != PrinterKind::Usb) return 0;
-        if (port.speedOptimizing) {
+        if (port.printerSettings.speedOptimizing) {
             const uint8_t data[2] = {1, 0};
             return usbCommand(port, up::kEject, data, kUsbLongWait);
         }
@@ -66,7 +66,7 @@ ZR_API int32_t ZR_ExitTicketEx(int32_t handle, int32_t n) {
 ZR_API int32_t ZR_ChooseTray(int32_t handle, int32_t tray, int32_t feed) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (tray < 1) return 0;
-        port.trayIndex = tray - 1;
+        port.printerSettings.trayIndex = tray - 1;
         if (kind == PrinterKind::Parallel) {
             int32_t r = lpt::command(handle, port, lpt::format("KR %i %i", tray, feed), -1);
             if (r < 0) return r;
@@ -99,13 +99,13 @@ ZR_API int32_t ZR_LiftHead(int32_t handle) {
 ZR_API int32_t ZR_EnableSpeedOptimizing(int32_t handle, int32_t on) {
     return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
         if (kind != PrinterKind::Parallel) {
-            port.speedOptimizing = on ? 1 : 0;
+            port.printerSettings.speedOptimizing = on != 0;
             return 0;
         }
         std::string answer;
         const int32_t r = lpt::query(handle, port, lpt::format("KO %i", on), answer);
         if (r < 0) return r;
-        port.speedOptimizing = on ? 1 : 0;
+        port.printerSettings.speedOptimizing = on != 0;
         return lpt::errorStatus(handle, port, lpt::kStatusWait);
     });
 }

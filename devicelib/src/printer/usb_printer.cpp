@@ -16,23 +16,25 @@ constexpr int32_t kCardJam = ZR_E_DEVICE(4);
 
 uint8_t trayCode(const ZRPort& port, int32_t mode) {
     if (mode == 0) return 2;
-    return static_cast<uint8_t>(port.trayIndex <= 2 ? port.trayIndex + 7 : port.trayIndex + 8);
+    return static_cast<uint8_t>(port.printerSettings.trayIndex <= 2
+                                    ? port.printerSettings.trayIndex + 7
+                                    : port.printerSettings.trayIndex + 8);
 }
 }  // namespace
 
 int32_t inPrintingPosition(ZRPort& port) {
-    port.answerCommand = 0;
-    port.answerLength = 0;
+    port.answer.command = 0;
+    port.answer.length = 0;
     const int32_t r = usbExchange(port, usbprint::kPosition, nullptr, 0, kUsbShortWait);
     if (r < 0) return r;
-    if (port.answerCommand != usbprint::kPositionAnswer) return ZR_E_UNEXPECTED;
-    return port.answer[1] != 0 ? 1 : 0;
+    if (port.answer.command != usbprint::kPositionAnswer) return ZR_E_UNEXPECTED;
+    return port.answer.data[1] != 0 ? 1 : 0;
 }
 
 int32_t getTicket(ZRPort& port, int32_t mode) {
     if (inPrintingPosition(port) == 1) return 0;
     const uint8_t data[3] = {trayCode(port, mode), 10,
-                             static_cast<uint8_t>(port.speedOptimizing ? 4 : 0)};
+                             static_cast<uint8_t>(port.printerSettings.speedOptimizing ? 4 : 0)};
     int32_t r = usbCommand(port, usbprint::kTicket, data, kUsbWait);
     if (r == kCardJam) {
         sleepMs(kFeedRetryPause);

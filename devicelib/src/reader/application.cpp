@@ -28,10 +28,10 @@ constexpr int32_t kBootBlock = 64;
 int32_t copyApplicationAnswer(const ZRPort& port, int32_t result, void* buffer, int32_t size) {
     if (result < 0) return result;
     if (result != 'A') return ZR_E_UNEXPECTED;
-    const int32_t skip = port.sizeCheck ? 1 : 0;
-    const int32_t count = std::max<int32_t>(port.answerLength - skip, 0);
+    const int32_t skip = port.link.sizeCheck ? 1 : 0;
+    const int32_t count = std::max<int32_t>(port.answer.length - skip, 0);
     if (size <= count) return ZR_E_SHORT;
-    std::memcpy(buffer, port.answer + skip, static_cast<size_t>(count));
+    std::memcpy(buffer, port.answer.data + skip, static_cast<size_t>(count));
     return count;
 }
 
@@ -47,10 +47,10 @@ ZR_API int32_t ZR_SendApplication(int32_t handle, const void* data, void* answer
     return guarded([&] {
         std::vector<uint8_t> frame;
         frame.reserve(static_cast<size_t>(length) + 1);
-        if (port->sizeCheck) frame.push_back(static_cast<uint8_t>(length));
+        if (port->link.sizeCheck) frame.push_back(static_cast<uint8_t>(length));
         const auto* bytes = static_cast<const uint8_t*>(data);
         frame.insert(frame.end(), bytes, bytes + length);
-        const int32_t wait = answer ? port->timeout2 + 1000 : -1;
+        const int32_t wait = answer ? port->link.answerMs + 1000 : -1;
         const int32_t r = transaction(handle, *port, 'A', frame, wait, /*recovery=*/false);
         if (!answer) return negativeOrZero(r);
         return copyApplicationAnswer(*port, r, answer, answerSize);
@@ -63,7 +63,7 @@ ZR_API int32_t ZR_ReadApplication(int32_t handle, void* buffer, int32_t size, in
     if (!buffer) return ZR_E_SHORT;
     return guarded([&] {
         const int32_t r = device::awaitAnswer(handle, *port, ms, /*allowAbort=*/true);
-        return copyApplicationAnswer(*port, r < 0 ? r : port->answerCommand, buffer, size);
+        return copyApplicationAnswer(*port, r < 0 ? r : port->answer.command, buffer, size);
     });
 }
 
@@ -71,9 +71,9 @@ ZR_API int32_t ZR_EnterBoot(int32_t handle) {
     ZRPort* port = portFor(handle);
     if (!port) return ZR_E_HANDLE;
     return guarded([&] {
-        if (port->newReaderCommands) {
+        if (port->reader.newCommands) {
             const uint8_t data[1] = {1};
-            return negativeOrZero(transaction(handle, *port, 'a', data, port->timeout2));
+            return negativeOrZero(transaction(handle, *port, 'a', data, port->link.answerMs));
         }
         return device::sendAcknowledged(handle, 'x');
     });
@@ -89,7 +89,7 @@ ZR_API int32_t ZR_SendBootData(int32_t handle, int32_t address, const void* data
         frame[0] = static_cast<uint8_t>((address >> 8) & 0xFF);
         frame[1] = static_cast<uint8_t>(address & 0xFF);
         std::memcpy(frame + 2, data, kBootBlock);
-        return negativeOrZero(transaction(handle, *port, 'y', frame, port->timeout2));
+        return negativeOrZero(transaction(handle, *port, 'y', frame, port->link.answerMs));
     });
 }
 

@@ -50,8 +50,9 @@ ZR_API int32_t ZR_S0(int32_t handle, int32_t code) {
     ZRPort* port = portFor(handle);
     if (!port) return ZR_E_HANDLE;
     const uint8_t data[1] = {2};
-    return guarded(
-        [&] { return statusRule(*port, transaction(handle, *port, 'b', data, port->timeout4)); });
+    return guarded([&] {
+        return statusRule(*port, transaction(handle, *port, 'b', data, port->link.longMs));
+    });
 }
 
 ZR_API int32_t ZR_SX(int32_t handle, int32_t code) {
@@ -59,7 +60,7 @@ ZR_API int32_t ZR_SX(int32_t handle, int32_t code) {
     ZRPort* port = portFor(handle);
     if (!port) return ZR_E_HANDLE;
     return guarded(
-        [&] { return statusRule(*port, transaction(handle, *port, 'X', {}, port->timeout4)); });
+        [&] { return statusRule(*port, transaction(handle, *port, 'X', {}, port->link.longMs)); });
 }
 
 ZR_API int32_t ZR_S1(int32_t handle, const char* key, int32_t code) {
@@ -74,7 +75,7 @@ ZR_API int32_t ZR_S1(int32_t handle, const char* key, int32_t code) {
     const size_t count = code == ZR_SERVICE_CODE ? 6 : 5;
     return guarded([&] {
         return statusRule(*port,
-                          transaction(handle, *port, 'b', Data(data, count), port->timeout4));
+                          transaction(handle, *port, 'b', Data(data, count), port->link.longMs));
     });
 }
 
@@ -94,7 +95,7 @@ ZR_API int32_t ZR_F(int32_t handle, int32_t address, int32_t count, const void* 
     frame[4 + count] = 'W';
     return guarded([&] {
         return negativeOrZero(transaction(
-            handle, *port, 'W', Data(frame, static_cast<size_t>(count) + 5), port->timeout2));
+            handle, *port, 'W', Data(frame, static_cast<size_t>(count) + 5), port->link.answerMs));
     });
 }
 
@@ -114,7 +115,7 @@ ZR_API int32_t ZR_D(int32_t handle, int32_t code, int32_t ms) {
             }
             r = device::awaitAnswer(handle, *port, left, /*allowAbort=*/true);
             if (r == ZR_E_TIMEOUT) r = ZR_E_NO_CARD;
-            if (r == 0 && port->answerCommand == 'L') break;
+            if (r == 0 && port->answer.command == 'L') break;
         }
         if (r == 0) {
             uint8_t write[17] = {1, 1, 'a', 0, 0, 1};
@@ -130,13 +131,13 @@ ZR_API int32_t ZR_U(int32_t handle, int32_t a, int32_t n, void* buffer) {
     if (!port) return ZR_E_HANDLE;
     return guarded([&] {
         const uint8_t data[2] = {static_cast<uint8_t>(a), static_cast<uint8_t>(n)};
-        const int32_t r = transaction(handle, *port, '5', data, port->timeout2);
+        const int32_t r = transaction(handle, *port, '5', data, port->link.answerMs);
         if (r < 0) return r;
         if (r != '5') return ZR_E_UNEXPECTED;
-        if (n < 0 || port->answerLength != 4 * n) return ZR_E_TOO_LONG;
+        if (n < 0 || port->answer.length != 4 * n) return ZR_E_TOO_LONG;
         if (n > 0 && !buffer) return ZR_E_SHORT;
-        std::memcpy(buffer, port->answer, static_cast<size_t>(port->answerLength));
-        return port->answerLength;
+        std::memcpy(buffer, port->answer.data, static_cast<size_t>(port->answer.length));
+        return port->answer.length;
     });
 }
 

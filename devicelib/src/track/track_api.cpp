@@ -131,7 +131,7 @@ ZR_EXPORT int32_t ZR_UpdateTrack(int32_t handle, int32_t track, const ZRTime* ex
         trk::WriteOptions o;
         o.layer = -1;
         o.expiry = expiry;
-        o.limitMs = p.timeout2;
+        o.limitMs = p.link.answerMs;
         return trk::writeTrack(handle, p, t, o);
     });
 }
@@ -143,7 +143,7 @@ ZR_EXPORT int32_t ZR_UpdateTrackCS(int32_t handle, int32_t track, const ZRTime* 
         o.layer = -1;
         o.expiry = expiry;
         o.checkVariable = checkVariable;
-        o.limitMs = p.timeout2;
+        o.limitMs = p.link.answerMs;
         return trk::writeTrack(handle, p, t, o);
     });
 }

@@ -70,7 +70,7 @@ TEST_F(OposPrinter, ChecksAndKindRules) {
     // Printing goes through the ZRO_ functions; the parallel/USB ones send nothing.
     EXPECT_EQ(ZR_ClearLayer(handle), 0);
     EXPECT_EQ(ZR_GetTicket(handle, 1), 0);
-    zr::portFor(handle)->readingDevice = 40;  // a reading device other than 20
+    zr::portFor(handle)->reader.readingDevice = 40;  // a reading device other than 20
     EXPECT_EQ(ZRO_ExitTicket(handle), 0);
     EXPECT_TRUE(device->commands.empty());
     EXPECT_EQ(ZR_IsReadomat(handle), 0);

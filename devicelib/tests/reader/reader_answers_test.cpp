@@ -91,10 +91,10 @@ TEST_F(ReaderAnswers, OptionReadsAndWriteTimeout) {
     EXPECT_EQ(ZR_GetCommMode(handle), ZR_E_UNEXPECTED);
 
     EXPECT_EQ(ZR_SetWriteTimeout(handle, 25), 0);
-    EXPECT_EQ(zr::portFor(handle)->readTimeout, 250);
+    EXPECT_EQ(zr::portFor(handle)->reader.directoryReuseMs, 250);
     device->answer('O', Answer{'F', {0x81}});
     EXPECT_EQ(ZR_SetWriteTimeout(handle, 7), ZR_E_STATUS(0x81));
-    EXPECT_EQ(zr::portFor(handle)->readTimeout, 250);
+    EXPECT_EQ(zr::portFor(handle)->reader.directoryReuseMs, 250);
 }
 
 TEST_F(ReaderAnswers, ConfigFlagsChangeOnlyTheMaskedBits) {
