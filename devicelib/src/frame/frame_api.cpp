@@ -5,6 +5,7 @@
 #include "frame/c_boundary.h"
 #include "frame/handles.h"
 #include "frame/settings.h"
+#include "printer/printer_backend.h"
 
 using namespace zr;
 
@@ -113,7 +114,7 @@ ZR_EXPORT const char* ZR_GetErrorText(int32_t handle) {
     // Port numbers compare unsigned: a TCP address is always "401 or above".
     uint32_t port = static_cast<uint32_t>(p->connection.portNumber);
     if ((port <= 300 && !p->link.opos) || port >= 401) return "generic CODER/ZR/OPOS error";
-    return p->printerSettings.errorText;
+    return p->printer->errorText();
 }
 
 ZR_EXPORT const char* ZR_GetErrorMessage(int32_t code) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "link/link_state.h"
 #include "port/connection_state.h"
@@ -19,12 +20,21 @@
 
 namespace zr {
 
+class PrinterBackend;  // printer/printer_backend.h
+
 struct ZRPort {
-    PortConnection connection;        // port/: how bytes reach the device
-    LinkState link;                   // link/: frames, limits, counters
-    LinkAnswer answer;                // link/: the last answer
-    ReaderState reader;               // reader/, carrier/: command forms, last carrier
-    PrinterSettings printerSettings;  // printer/
+    explicit ZRPort(int32_t handle = -1);  // the handle's printer is selected at once
+    ~ZRPort();
+    ZRPort(const ZRPort&) = delete;
+    ZRPort& operator=(const ZRPort&) = delete;
+
+    const int32_t handle;                     // its comm handle
+    PortConnection connection;                // port/: how bytes reach the device
+    LinkState link;                           // link/: frames, limits, counters
+    LinkAnswer answer;                        // link/: the last answer
+    ReaderState reader;                       // reader/, carrier/: command forms, last carrier
+    PrinterSettings printerSettings;          // printer/: settings of every kind
+    std::unique_ptr<PrinterBackend> printer;  // printer/: never null
 };
 
 struct ZRTrack {

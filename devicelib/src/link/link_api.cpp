@@ -4,6 +4,7 @@
 #include "frame/c_boundary.h"
 #include "frame/handles.h"
 #include "link/link.h"
+#include "printer/printer_backend.h"
 
 using namespace zr;
 
@@ -164,6 +165,7 @@ ZR_EXPORT int32_t ZR_SetOpos(int32_t handle, int32_t on) {
     return withPort(handle, [&](ZRPort& p) {
         p.link.opos = on != 0;
         if (on) p.link.binaryFrames = p.link.bll4 = true;
+        selectPrinter(p);  // a serial port's printer is an OPOS coder or none
         return ZR_OK;
     });
 }

@@ -3,11 +3,7 @@
 
 #include "frame/settings.h"
 #include "link/link.h"
-
-// The printer command set switches an LPT coder to its built-in reader
-// before every link frame. It lives in another part of the library and may
-// be absent from a partial link (the library's own unit tests).
-extern "C" int32_t ZR_SwitchReadomat(int32_t handle, int32_t on) __attribute__((weak));
+#include "printer/printer_backend.h"
 
 namespace zr {
 
@@ -18,9 +14,7 @@ int32_t writeBytes(int32_t handle, ZRPort& port, const uint8_t* bytes, int32_t l
 
 int32_t sendWithRepeats(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
                         uint32_t length, bool waitForAck, char* text) {
-    if (port.connection.portNumber >= 301 && port.connection.kind == PortKind::Parallel &&
-        ZR_SwitchReadomat)
-        ZR_SwitchReadomat(handle, 1);
+    port.printer->beforeLinkFrame();  // an LPT coder hands its channel to its reader
     if (length > static_cast<uint32_t>(kMaxFrameData)) return ZR_E_TOO_LONG;
     uint8_t frame[kFrameCapacity];
     const bool binary = port.link.binary();

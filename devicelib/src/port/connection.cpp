@@ -12,6 +12,7 @@
 #include "port/tcp_transport.h"
 #include "port/usb_channel.h"
 #include "port/usb_exchange.h"
+#include "printer/printer_backend.h"
 
 namespace zr {
 namespace {
@@ -98,6 +99,28 @@ int32_t openUsbPort(ZRPort& port, int32_t portNumber) {
     return 0;
 }
 
+int32_t openConnection(ZRPort& port, int32_t portNumber, int32_t baudrate, int32_t dataBits,
+                       int32_t stopBits, char parity) {
+    port.connection.portNumber = portNumber;
+    PortKind kind = portKindFor(portNumber);
+    if (kind == PortKind::NoPort) return 0;
+    closePort(port);
+    if (kind == PortKind::Tcp)
+        return openTcpPort(port, static_cast<uint32_t>(portNumber), baudrate);
+    port.connection.dataBits = dataBits;
+    port.connection.stopBits = stopBits;
+    port.connection.parity = parity;
+    port.connection.baudrate = port.link.opos ? 38400 : baudrate;
+    switch (kind) {
+        case PortKind::Parallel:
+            return openParallelPort(port, portNumber);
+        case PortKind::Serial:
+            return openSerialPort(port, portNumber);
+        default:
+            return openUsbPort(port, portNumber);
+    }
+}
+
 }  // namespace
 
 int32_t builtinRead(int32_t handle, unsigned char* buffer, int32_t length) {
@@ -127,24 +150,9 @@ PortKind portKindFor(int32_t portNumber) {
 
 int32_t openPort(ZRPort& port, int32_t portNumber, int32_t baudrate, int32_t dataBits,
                  int32_t stopBits, char parity) {
-    port.connection.portNumber = portNumber;
-    PortKind kind = portKindFor(portNumber);
-    if (kind == PortKind::NoPort) return 0;
-    closePort(port);
-    if (kind == PortKind::Tcp)
-        return openTcpPort(port, static_cast<uint32_t>(portNumber), baudrate);
-    port.connection.dataBits = dataBits;
-    port.connection.stopBits = stopBits;
-    port.connection.parity = parity;
-    port.connection.baudrate = port.link.opos ? 38400 : baudrate;
-    switch (kind) {
-        case PortKind::Parallel:
-            return openParallelPort(port, portNumber);
-        case PortKind::Serial:
-            return openSerialPort(port, portNumber);
-        default:
-            return openUsbPort(port, portNumber);
-    }
+    const int32_t r = openConnection(port, portNumber, baudrate, dataBits, stopBits, parity);
+    selectPrinter(port);
+    return r;
 }
 
 int32_t closePort(ZRPort& port) {
@@ -156,6 +164,7 @@ int32_t closePort(ZRPort& port) {
     port.connection.socket = -1;
     port.connection.usbReadHandle = port.connection.usbWriteHandle = 0;
     port.connection.kind = PortKind::None;
+    selectPrinter(port);
     return wasOpen ? 0 : ZR_E_NOT_OPEN;
 }
 

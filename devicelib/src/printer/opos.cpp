@@ -12,7 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include "printer/opos_printer.h"
 #include "printer/printer_call.h"
+#include "printer/printer_text.h"
 
 using namespace zr;
 using zr::device::Data;
@@ -23,7 +25,6 @@ namespace {
 
 constexpr int32_t kPrintAckWait = 2000;
 constexpr int32_t kBarcodeAckWait = 1000;
-constexpr int32_t kEjectReadingDevice = 20;
 constexpr int32_t kOperatingTemperature = 57;
 
 // Runs body for a port in OPOS mode; 0 at once otherwise.
@@ -90,7 +91,7 @@ ZR_API int32_t ZRO_EraseTicket(int32_t handle) {
 
 ZR_API int32_t ZRO_ExitTicket(int32_t handle) {
     return oposCall(handle, [&](ZRPort& port) -> int32_t {
-        if (port.reader.readingDevice != kEjectReadingDevice) return 0;
+        if (port.reader.readingDevice != kOposEjectReadingDevice) return 0;
         return printerCommand(handle, port, {'O'}, port.link.answerMs);
     });
 }
@@ -118,38 +119,12 @@ ZR_API int32_t ZRO_HasOperatingTemperature(int32_t handle) {
     return temperature >= kOperatingTemperature ? 1 : 0;
 }
 
+// Every kind answers: a reader always has a ticket, a printer tells
+// whether one stands in the printing position.
 ZR_API int32_t ZRO_GetTicketStatus(int32_t handle) {
     ZRPort* port = portFor(handle);
     if (!port) return ZR_E_HANDLE;
-    return device::guarded([&]() -> int32_t {
-        switch (printerKind(*port)) {
-            case PrinterKind::ReaderOnly:
-                return 1;
-            case PrinterKind::Opos: {
-                if (port->reader.readingDevice == kEjectReadingDevice) {
-                    const int32_t r = transaction(handle, *port, 'T', {}, port->link.answerMs);
-                    return r < 0 ? r : port->answer.data[0];
-                }
-                const int32_t r = device::enableRead(handle, *port, 1);
-                if (r == ZR_E_STATUS(0x8D)) return 0;
-                return r < 0 ? r : 1;
-            }
-            case PrinterKind::Parallel: {
-                const int32_t r = ZR_GetTicketPosition(handle);
-                return r < 0 ? r : (r == 1 ? 1 : 0);
-            }
-            case PrinterKind::Usb: {
-                port->answer.command = 0;
-                const int32_t r = usbExchange(*port, 0x1D, nullptr, 0, kUsbShortWait);
-                if (r < 0) return r;
-                if (port->answer.command != 0x1E) return ZR_E_UNEXPECTED;
-                return static_cast<int8_t>(port->answer.data[1]) > 0 ? 1 : 0;
-            }
-            case PrinterKind::Other:
-                break;
-        }
-        return 0;
-    });
+    return device::guarded([&] { return port->printer->ticketStatus(); });
 }
 
 ZR_API int32_t ZRO_DrawText(int32_t handle, int32_t x, int32_t y, int32_t a, int32_t b, int32_t c,
@@ -170,10 +145,9 @@ ZR_API int32_t ZRO_DrawText(int32_t handle, int32_t x, int32_t y, int32_t a, int
 ZR_API int32_t ZRO_DrawBarcode(int32_t handle, int32_t x, int32_t y, int32_t a, int32_t height,
                                const char* digits) {
     return oposCall(handle, [&](ZRPort& port) -> int32_t {
-        const char* d = digits ? digits : "";
+        if (const int32_t r = checkBarcodeDigits(digits)) return r;
+        const char* d = orEmpty(digits);
         const size_t length = std::strlen(d);
-        if (length % 2 != 0) return ZR_E_BARCODE_ODD;
-        if (std::strspn(d, "0123456789") != length) return ZR_E_BARCODE_CHAR;
         std::vector<uint8_t> data{'B'};
         put16(data, x);
         put16(data, y);

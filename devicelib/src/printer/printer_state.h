@@ -7,7 +7,12 @@
 
 namespace zr {
 
-inline constexpr int kPrinterErrorTextSize = 64;
+// Which strobe time a setting or query is about. Every kind takes 50..250;
+// parallel and OPOS printers take erase and MM times up to 150 only.
+enum class Strobe : uint8_t { Print, Erase, MMPrint, MMErase };
+inline constexpr int32_t kStrobeMin = 50;
+inline constexpr int32_t kStrobeMax = 250;
+inline constexpr int32_t kEraseStrobeMax = 150;
 
 // Strobe times as last set (0 = never set).
 struct StrobeTimes {
@@ -15,6 +20,11 @@ struct StrobeTimes {
     int32_t erase = 0;
     int32_t mmPrint = 0;  // metamorphosis printing
     int32_t mmErase = 0;
+
+    int32_t& of(Strobe which) {
+        int32_t* times[] = {&print, &erase, &mmPrint, &mmErase};
+        return *times[static_cast<int>(which)];
+    }
 };
 
 struct PrinterSettings {
@@ -24,9 +34,6 @@ struct PrinterSettings {
     int32_t metamorphosis = 0;     // ZR_SetMetamorphosis
     bool speedOptimizing = false;  // ZR_EnableSpeedOptimizing
     StrobeTimes strobes;
-
-    int32_t readerSwitched = 0;  // LPT coder switched to its reader
-    char errorText[kPrinterErrorTextSize] = {};
 };
 
 }  // namespace zr

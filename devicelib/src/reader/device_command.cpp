@@ -28,12 +28,4 @@ int32_t statusRule(const ZRPort& port, int32_t r) {
     return zr::statusResult(port.answer.data[0]);
 }
 
-int32_t enableRead(int32_t handle, ZRPort& port, int32_t mode) {
-    if (ZR_EnableRead) return ZR_EnableRead(handle, mode);
-    // Without the directory commands: the plain form "L" on on.
-    const uint8_t on = mode ? 1 : 0;
-    const uint8_t data[2] = {on, on};
-    return negativeOrZero(transaction(handle, port, 'L', data, port.link.answerMs));
-}
-
 }  // namespace zr::device

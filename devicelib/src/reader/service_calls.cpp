@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "carrier/directory_commands.h"
 #include "frame/handles.h"
 #include "frame/settings.h"
 #include "reader/device_command.h"
@@ -121,7 +122,7 @@ ZR_API int32_t ZR_D(int32_t handle, int32_t code, int32_t ms) {
             uint8_t write[17] = {1, 1, 'a', 0, 0, 1};
             r = statusRule(*port, transaction(handle, *port, 'J', write, kDWait));
         }
-        device::enableRead(handle, *port, 0);
+        zorlink32::carrier::enableRead(handle, *port, 0);
         return r;
     });
 }

@@ -121,6 +121,16 @@ TEST_F(ParallelPrinter, PrintingCommandsWaitSendAndAskTheStatus) {
     }
 }
 
+// An LPT coder hands its channel to its built-in reader before every link
+// frame on the parallel port.
+TEST_F(ParallelPrinter, LinkFramesGoToTheReaderFirst) {
+    ASSERT_EQ(ZR_S(handle, 'T', nullptr, 0, /*waitForAck=*/0, nullptr), 0);
+    const std::string wire(printer->pipe->written.begin(), printer->pipe->written.end());
+    ASSERT_GT(wire.size(), 4u);
+    EXPECT_EQ(wire.substr(0, 4), "\x1bZR\r");
+    EXPECT_EQ(wire.find('\x1b', 4), std::string::npos) << "only the link frame follows";
+}
+
 TEST_F(ParallelPrinter, MetamorphosisPrintsWithFour) {
     ZR_SetMetamorphosis(handle, 1);
     EXPECT_EQ(ZR_PrintTicket(handle), 0);
