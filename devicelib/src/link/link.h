@@ -26,6 +26,12 @@ int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool a
 // negative code; counts RX timeouts and errors.
 int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowAbort);
 
+// Whether a received frame gets a "Q": not with ZR_FLAG_NO_CHECK, and not
+// for an acknowledgement itself.
+bool acknowledges(const ZRPort& port, uint8_t command);
+// Sends the "Q" acknowledgement frame (not waiting for anything).
+void sendAcknowledgement(int32_t handle, ZRPort& port);
+
 // ZR_S: one frame with acknowledgement and repeats. 0, -10, -12, -19, a
 // write error.
 int32_t sendWithRepeats(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,

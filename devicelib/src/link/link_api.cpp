@@ -10,12 +10,6 @@ using namespace zr;
 
 namespace {
 
-template <typename Fn>
-int32_t withPort(int32_t handle, Fn&& fn) {
-    ZRPort* p = portFor(handle);
-    return p ? fn(*p) : ZR_E_HANDLE;
-}
-
 int32_t setSwitch(int32_t handle, bool LinkState::*field, int32_t on) {
     return withPort(handle, [&](ZRPort& p) {
         p.link.*field = on != 0;
@@ -44,15 +38,7 @@ ZR_EXPORT int32_t ZR_R(int32_t handle, int32_t timeoutMs, int32_t allowAbort, vo
             return n;
         }
         storeAnswer(p, frame.source, frame.command, frame.data, frame.length);
-        if (!p.link.hasFlag(ZR_FLAG_NO_CHECK) && frame.command != 'Q') {
-            uint8_t ack[kFrameCapacity];
-            int32_t len = p.link.binary()
-                              ? encodeBinaryFrame(p.link.targetAddress, p.link.sourceAddress, 'Q',
-                                                  nullptr, 0, ack)
-                              : encodeAsciiFrame(p.link.targetAddress, p.link.sourceAddress, 'Q',
-                                                 nullptr, 0, ack);
-            (void)writeBytes(handle, p, ack, len);
-        }
+        if (acknowledges(p, frame.command)) sendAcknowledgement(handle, p);
         if (buffer && bufferSize > 0) {
             int32_t copy = n < bufferSize - 1 ? n : bufferSize - 1;
             std::memcpy(buffer, p.link.frame, static_cast<size_t>(copy));

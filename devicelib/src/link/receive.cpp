@@ -3,6 +3,7 @@
 
 #include "frame/settings.h"
 #include "link/link.h"
+#include "link/read_until.h"
 
 namespace zr {
 
@@ -19,41 +20,39 @@ void storeAnswer(ZRPort& port, uint8_t source, uint8_t command, const uint8_t* d
 
 int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /*allowAbort*/,
                          LinkFrame& out) {
-    // The console abort key needs a console; a library has none, so only
-    // the idle callback can abort a wait.
-    if (!port.connection.readFunc) return ZR_E_NOT_OPEN;
     const bool binary = port.link.binary();
     const DecodeRules rules{port.link.sourceAddress, port.link.hasFlag(ZR_FLAG_NO_CHECK),
                             port.link.sizeCheck};
-    const ZRIdleFunc idle = settings().idleFunc;
     FrameCollector collector;
-    const uint32_t start = tickMs();
-    for (;;) {
-        uint8_t byte = 0;
-        int32_t n = port.connection.readFunc(handle, &byte, 1);
-        if (n < 0) return n;
-        if (n > 0 && collector.feed(byte)) {
-            int32_t length = collector.length();
-            int32_t r;
-            if (collector.overflowed()) {
-                r = binary ? ZR_E_CHECKSUM : ZR_E_ASCII_CHECKSUM;
-            } else if (binary) {
-                r = decodeBinaryFrame(collector.frame(), length, rules, out, &length);
-            } else {
-                r = decodeAsciiFrame(collector.frame(), length, rules, out);
-            }
-            if (r < 0) return r;
-            if (r == 0) {
-                std::memcpy(port.link.frame, collector.frame(), static_cast<size_t>(length));
-                port.link.frameLength = length;
-                return length;
-            }
-            // our own echo: go on reading
+    return readUntil(handle, port, timeoutMs, [&](uint8_t byte) -> std::optional<int32_t> {
+        if (!collector.feed(byte)) return std::nullopt;
+        int32_t length = collector.length();
+        int32_t r;
+        if (collector.overflowed()) {
+            r = binary ? ZR_E_CHECKSUM : ZR_E_ASCII_CHECKSUM;
+        } else if (binary) {
+            r = decodeBinaryFrame(collector.frame(), length, rules, out, &length);
+        } else {
+            r = decodeAsciiFrame(collector.frame(), length, rules, out);
         }
-        int32_t elapsed = static_cast<int32_t>(tickMs() - start);
-        if (timeoutMs != 0 && elapsed >= timeoutMs) return ZR_E_TIMEOUT;
-        if (idle && idle(elapsed) == 0) return ZR_E_ABORTED;
-    }
+        if (r < 0) return r;
+        if (r != 0) return std::nullopt;  // our own echo: go on reading
+        std::memcpy(port.link.frame, collector.frame(), static_cast<size_t>(length));
+        port.link.frameLength = length;
+        return length;
+    });
+}
+
+bool acknowledges(const ZRPort& port, uint8_t command) {
+    return !port.link.hasFlag(ZR_FLAG_NO_CHECK) && command != 'Q';
+}
+
+void sendAcknowledgement(int32_t handle, ZRPort& port) {
+    uint8_t ack[kFrameCapacity];
+    const uint8_t target = port.link.targetAddress, source = port.link.sourceAddress;
+    const int32_t n = port.link.binary() ? encodeBinaryFrame(target, source, 'Q', nullptr, 0, ack)
+                                         : encodeAsciiFrame(target, source, 'Q', nullptr, 0, ack);
+    (void)writeBytes(handle, port, ack, n);
 }
 
 int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowAbort) {
@@ -81,15 +80,9 @@ int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowA
         }
         if (frame.target != port.link.sourceAddress) continue;  // for another host
         storeAnswer(port, frame.source, frame.command, frame.data, frame.length);
-        if (!port.link.hasFlag(ZR_FLAG_NO_CHECK) && frame.command != 'Q') {
+        if (acknowledges(port, frame.command)) {
             sleepMs(10);  // the device turns its line around first
-            uint8_t ack[kFrameCapacity];
-            int32_t n = port.link.binary()
-                            ? encodeBinaryFrame(port.link.targetAddress, port.link.sourceAddress,
-                                                'Q', nullptr, 0, ack)
-                            : encodeAsciiFrame(port.link.targetAddress, port.link.sourceAddress,
-                                               'Q', nullptr, 0, ack);
-            (void)writeBytes(handle, port, ack, n);
+            sendAcknowledgement(handle, port);
         }
         return 0;
     }

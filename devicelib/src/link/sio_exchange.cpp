@@ -2,39 +2,30 @@
 
 #include "frame/settings.h"
 #include "link/link.h"
+#include "link/read_until.h"
 
 namespace zr {
 
 int32_t receiveSioFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /*allowAbort*/,
                         SioFrame& out) {
-    if (!port.connection.readFunc) return ZR_E_NOT_OPEN;
-    const ZRIdleFunc idle = settings().idleFunc;
     SioCollector collector;
-    const uint32_t start = tickMs();
-    for (;;) {
-        uint8_t byte = 0;
-        int32_t n = port.connection.readFunc(handle, &byte, 1);
-        if (n < 0) return n;
-        if (n > 0 && collector.feed(byte)) {
-            int32_t r = decodeSioFrame(collector.frame(), collector.length(), out);
-            if (r < 0) return r;
-            port.link.targetAddress = out.source;
-            if (out.hasCommand) {
-                storeAnswer(port, out.source, out.command, out.data, out.length);
-            } else {
-                port.answer.source = out.source;
-                port.answer.length = 0;
-            }
-            if (out.kind & 1) {
-                uint8_t ack[6];
-                (void)writeBytes(handle, port, ack, encodeSioAck(out.source, ack));
-            }
-            return 0;
+    return readUntil(handle, port, timeoutMs, [&](uint8_t byte) -> std::optional<int32_t> {
+        if (!collector.feed(byte)) return std::nullopt;
+        const int32_t r = decodeSioFrame(collector.frame(), collector.length(), out);
+        if (r < 0) return r;
+        port.link.targetAddress = out.source;
+        if (out.hasCommand) {
+            storeAnswer(port, out.source, out.command, out.data, out.length);
+        } else {
+            port.answer.source = out.source;
+            port.answer.length = 0;
         }
-        int32_t elapsed = static_cast<int32_t>(tickMs() - start);
-        if (timeoutMs != 0 && elapsed >= timeoutMs) return ZR_E_TIMEOUT;
-        if (idle && idle(elapsed) == 0) return ZR_E_ABORTED;
-    }
+        if (out.kind & 1) {
+            uint8_t ack[6];
+            (void)writeBytes(handle, port, ack, encodeSioAck(out.source, ack));
+        }
+        return ZR_OK;
+    });
 }
 
 int32_t sioExchange(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,

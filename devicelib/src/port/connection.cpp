@@ -12,6 +12,7 @@
 #include "port/tcp_transport.h"
 #include "port/usb_channel.h"
 #include "port/usb_exchange.h"
+#include "port/write_all.h"
 #include "printer/printer_backend.h"
 
 namespace zr {
@@ -19,17 +20,6 @@ namespace {
 
 constexpr int32_t kNoPort = 500;
 constexpr int32_t kLptWriteTimeoutMs = 2000;
-
-bool writeAllTo(int fd, const unsigned char* bytes, int32_t length) {
-    int32_t done = 0;
-    while (done < length) {
-        ssize_t n = ::write(fd, bytes + done, static_cast<size_t>(length - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<int32_t>(n);
-    }
-    return true;
-}
 
 void installBuiltins(ZRPort& port) {
     port.connection.readFunc = builtinRead;
@@ -134,7 +124,7 @@ int32_t builtinWrite(int32_t handle, const unsigned char* bytes, int32_t length)
     ZRPort* port = portFor(handle);
     if (!port) return ZR_E_HANDLE;
     if (port->connection.redirectHandle)
-        return writeAllTo(port->connection.redirectHandle, bytes, length) ? 0 : ZR_E_WRITE;
+        return writeAll(port->connection.redirectHandle, bytes, length, 0) ? 0 : ZR_E_WRITE;
     if (!port->connection.transport) return ZR_E_NOT_OPEN;
     return port->connection.transport->write(bytes, length);
 }

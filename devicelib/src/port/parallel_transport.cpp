@@ -12,6 +12,7 @@
 
 #include "frame/records.h"
 #include "frame/settings.h"
+#include "port/write_all.h"
 
 namespace zr {
 namespace {
@@ -59,21 +60,7 @@ class FileParallel final : public ParallelTransport {
     }
 
     int32_t write(const uint8_t* bytes, int32_t length) override {
-        uint32_t start = tickMs();
-        int32_t done = 0;
-        while (done < length) {
-            ssize_t n = ::write(fd_, bytes + done, static_cast<size_t>(length - done));
-            if (n > 0) {
-                done += static_cast<int32_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return ZR_E_WRITE;
-            int32_t left = writeTimeoutMs_ - static_cast<int32_t>(tickMs() - start);
-            if (left <= 0) return ZR_E_WRITE;
-            pollfd p{fd_, POLLOUT, 0};
-            ::poll(&p, 1, left);
-        }
-        return 0;
+        return writeAll(fd_, bytes, length, writeTimeoutMs_) ? 0 : ZR_E_WRITE;
     }
 
     void dropInput() override { stream_.count = stream_.position = 0; }

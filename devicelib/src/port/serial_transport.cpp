@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "frame/settings.h"
+#include "port/write_all.h"
 
 namespace zr {
 namespace {
@@ -103,7 +104,8 @@ class SerialTransport final : public Transport {
 
     int32_t write(const uint8_t* bytes, int32_t length) override {
         for (int attempt = 0; attempt < kFailureLimit; ++attempt) {
-            if (fd_ >= 0 && writeAll(bytes, length)) return 0;
+            if (fd_ >= 0 && writeAll(fd_, bytes, length, writeTotalMs_ + writePerByteMs_ * length))
+                return 0;
             reopen();
         }
         return ZR_E_WRITE;
@@ -161,25 +163,6 @@ class SerialTransport final : public Transport {
             reopen();
         }
         return ZR_E_READ;
-    }
-
-    bool writeAll(const uint8_t* bytes, int32_t length) {
-        uint32_t start = tickMs();
-        int32_t limit = writeTotalMs_ + writePerByteMs_ * length;
-        int32_t done = 0;
-        while (done < length) {
-            ssize_t n = ::write(fd_, bytes + done, static_cast<size_t>(length - done));
-            if (n > 0) {
-                done += static_cast<int32_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-            int32_t left = limit - static_cast<int32_t>(tickMs() - start);
-            if (left <= 0) return false;
-            pollfd p{fd_, POLLOUT, 0};
-            if (::poll(&p, 1, left) < 0 && errno != EINTR) return false;
-        }
-        return true;
     }
 
     void reopen() {
