@@ -1,8 +1,8 @@
 // The backend of a port without a printer: it supports nothing and is
 // still a complete backend. Every function sends nothing and answers 0;
-// the switches it is given are kept in the port's printer settings for a
-// printer opened later. The other backends start from it and replace what
-// their printer can do.
+// speed optimizing is kept in the port's printer settings for a printer
+// opened later. The other backends start from it and replace what their
+// printer can do.
 #pragma once
 
 #include "printer/printer_backend.h"
