@@ -79,7 +79,7 @@ std::span<const std::string_view> valueNames(RequestKind kind) {
 }
 
 ReplyOutcome decodeStartup(const KeyPathScanner& scanner, const std::string& el,
-                           std::string_view reply, TProfile& profile, const DateTime& today) {
+                           std::string_view reply, TProfile& profile, const common::DateTime& today) {
     // Only rslt first: it stands near the start, and the tables are read
     // from the document anyway.
     const auto rslt = scanner.lookup(el + ";rslt");
@@ -101,7 +101,7 @@ ReplyOutcome decodeStartup(const KeyPathScanner& scanner, const std::string& el,
 }  // namespace
 
 ReplyOutcome decodeReply(RequestKind kind, std::string_view utf8Reply, ReplyRecords& records,
-                         const DateTime& today) {
+                         const common::DateTime& today) {
     const std::string el(replyElement(kind));
     const KeyPathScanner scanner(utf8Reply);
     if (kind == RequestKind::Startup)

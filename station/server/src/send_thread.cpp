@@ -57,7 +57,7 @@ void TSendThread::WaitFinished(std::chrono::milliseconds limit) {
 }
 
 void TSendThread::Log(std::string_view prefix, std::string_view text) const {
-    if (settings_.debug) writeExchangeLog(settings_.logFolder, prefix, text);
+    if (settings_.debug) writeExchangeLog(settings_.logFolder, prefix, text, *settings_.clock);
 }
 
 void TSendThread::HandleReply(const std::string& replyText) {

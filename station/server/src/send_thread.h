@@ -30,7 +30,8 @@ struct ThreadSettings {
     std::string pin;
     TlsOptions tlsOptions;
     std::chrono::milliseconds transportTimeout{30000};
-    DateTime today;
+    common::DateTime today;        // decides which prices have expired
+    common::Clock* clock = nullptr;  // names the exchange log files; never null
 };
 
 class TSendThread {

@@ -1,8 +1,6 @@
 // Opening the configured card device once per card operation, with the
 // one-time steps of the first successful connect.
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "settings/hardware_id.h"
 #include "station/entry_types.h"
@@ -16,6 +14,10 @@ constexpr int32_t kNoCard = -12;
 constexpr int32_t kPrinterBusy = -1010;
 constexpr int32_t kPrinterNotReady = -1008;
 constexpr int32_t kNoVersion = -5;
+// An Inkora Max busy at the firmware query is asked again after a pause,
+// for at most this long from the first question.
+constexpr int64_t kBusyPauseMs = 800;
+constexpr int64_t kBusyAskLimitMs = 12000;
 constexpr int32_t kNoPrinterPort = 500;
 
 bool isReadomat(int type) {
@@ -186,14 +188,14 @@ int32_t Station::ReadHardwareId() {
         auto poll = fn<entry::ZR_PollPrinterVersion>(Zr::ZR_PollPrinterVersion);
         if (!poll) return -1;
         char buffer[256] = {};
-        const auto first = std::chrono::steady_clock::now();
+        common::Clock& clock = *env_.clock;
+        const int64_t first = clock.SteadyMs();
         r = poll(h, buffer, sizeof buffer, -1);
-        while (r == kPrinterBusy &&
-               std::chrono::steady_clock::now() - first < std::chrono::seconds(12)) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-            while (std::chrono::steady_clock::now() < until) {
+        while (r == kPrinterBusy && clock.SteadyMs() - first < kBusyAskLimitMs) {
+            const int64_t until = clock.SteadyMs() + kBusyPauseMs;
+            while (clock.SteadyMs() < until) {
                 view_.ProcessEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                clock.Sleep(10);
             }
             r = poll(h, buffer, sizeof buffer, -1);
         }

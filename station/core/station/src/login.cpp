@@ -17,7 +17,8 @@ std::string loginErrorText(int32_t code, const std::string& text) {
 
 void Station::ConfigureSoap() {
     if (!soap_) {
-        soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); });
+        soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); },
+                                                       *env_.clock);
         soap_->SetTlsOptions(env_.tls);
     }
     soap_->Configure(settings_.SoapUrl, static_cast<uint16_t>(SoapPortOrDefault(settings_.SoapPort)),
@@ -90,8 +91,9 @@ void Station::ApplySettings() {
 }
 
 void Station::DayChange() {
-    const store::DateTime now = env_.today();
-    const store::DateTime today{now.year, now.month, now.day, 0, 0, 0};
+    // One reading of the clock decides both whether the day changed and
+    // which day it is now.
+    const common::DateTime today = env_.clock->Today();
     if (today == rememberedDay_) return;
     rememberedDay_ = today;
     view_.SetValidFrom(today.year, today.month, today.day);

@@ -6,18 +6,17 @@
 
 namespace mirandol {
 
-Station::Station(StationView& view, StationEnvironment env) : view_(view), env_(std::move(env)) {
+Station::Station(StationView& view, StationEnvironment env)
+    : view_(view), env_(std::move(env)), store_(*env_.clock) {
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
-    if (!env_.today) env_.today = store::LocalNow;
 }
 
 Station::~Station() = default;
 
 void Station::FormCreate() {
-    const store::DateTime now = env_.today();
-    rememberedDay_ = {now.year, now.month, now.day, 0, 0, 0};
-    view_.SetValidFrom(now.year, now.month, now.day);
+    rememberedDay_ = env_.clock->Today();
+    view_.SetValidFrom(rememberedDay_.year, rememberedDay_.month, rememberedDay_.day);
     view_.ShowPage(0);
     deviceHandle_ = -1;
     deviceInitialised_ = false;
@@ -72,7 +71,7 @@ void Station::FormDestroy() {
 }
 
 void Station::ReadSettings() {
-    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings);
+    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings, *env_.clock);
 }
 
 bool Station::WriteSettings() {

@@ -24,6 +24,7 @@ class SimulatedDevice : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
     RecordingView view;
+    common::ManualClock clock;
     std::unique_ptr<devicesim::DeviceSim> sim;
     std::string savedPorts;
 
@@ -52,6 +53,7 @@ class SimulatedDevice : public ::testing::Test {
         StationEnvironment e;
         e.folder = dir.path();
         e.builtinMasks = BuiltinCarrierMasks();
+        e.clock = &clock;
         return e;
     }
 
@@ -310,6 +312,8 @@ TEST_F(ConnectCoder, InkoraMaxBusyAtFirstIsAskedAgain) {
     for (const auto& f : sim->received())
         if (f.form == "usb" && f.letter == 0xFD) ++queries;
     EXPECT_EQ(queries, 2);
+    // The pause before asking again went by on the station's clock.
+    EXPECT_GE(clock.Slept(), 800);
 }
 
 TEST_F(ConnectCoder, InkoraMaxWithoutDeviceClosesItsHandle) {

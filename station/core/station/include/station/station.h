@@ -38,13 +38,13 @@ std::vector<StationView::CardFeedEntry> CardFeedList(int deviceType, int hoppers
 
 struct StationEnvironment {
     std::filesystem::path folder;            // the station's folder
-    SettingsEnvironment settings;            // default printer, clock
-    StationSecrets secrets;                  // cipher key text, reader keys
-    server::TlsOptions tls;                  // server certificate checking
-    std::span<const uint8_t> builtinMasks;   // the built-in mask table; empty: none
-    std::function<store::DateTime()> today;  // local date for day change
-    // Time for card waits, time-outs, timers and dates; tests pass a
-    // common::ManualClock. Never null.
+    SettingsEnvironment settings;           // default printer
+    StationSecrets secrets;                 // cipher key text, reader keys
+    server::TlsOptions tls;                 // server certificate checking
+    std::span<const uint8_t> builtinMasks;  // the built-in mask table; empty: none
+    // Time for card waits, time-outs, timers, the day change and every date
+    // the station writes; tests pass a common::ManualClock. Never null; it
+    // outlives the station.
     common::Clock* clock = &common::SystemClock();
 };
 
@@ -129,7 +129,7 @@ class Station {
     unsigned startupErrors_ = 0;
     bool firstActivationPending_ = true;
     bool loggedIn_ = false;
-    store::DateTime rememberedDay_{};
+    common::DateTime rememberedDay_{};
 };
 
 }  // namespace mirandol

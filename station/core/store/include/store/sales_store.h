@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "store/date_text.h"
 #include "store/my_database.h"
 #include "store/sales_filter.h"
@@ -53,7 +54,7 @@ struct NewSale {
     std::int32_t kanr = 0;
     std::int32_t lfnr = 0;
     std::string bpbz, mdid;
-    DateTime fdat, tdat;
+    common::DateTime fdat, tdat;
     double prei = 0.0;  // stored rounded to cents (RoundPrice)
     std::int32_t depf = -1;
     std::int32_t chid = 12;
@@ -64,9 +65,9 @@ struct NewSale {
 struct SaleRecord : NewSale {
     std::int64_t id = 0;
     std::int32_t qlid = 0;
-    DateTime prod;
+    common::DateTime prod;
     std::int32_t stat = tsNotDefined;
-    std::optional<DateTime> cdat;      // none until the first status change
+    std::optional<common::DateTime> cdat;      // none until the first status change
     std::optional<std::int32_t> ptyp;  // none until a production was confirmed
 };
 
@@ -75,7 +76,7 @@ struct NewWhitelistEntry {
     std::string kcnr;
     std::int32_t tznr = 0;
     std::int32_t tpnr = 0;
-    DateTime fdat, tdat;  // the chosen season
+    common::DateTime fdat, tdat;  // the chosen season
     std::int32_t lfdn = 0;
     std::string info;
 };
@@ -83,7 +84,7 @@ struct NewWhitelistEntry {
 struct WhitelistRecord : NewWhitelistEntry {
     std::int64_t id = 0;
     std::int32_t qlid = 0;
-    DateTime prod;
+    common::DateTime prod;
 };
 
 // A sale whose production the server has not confirmed yet.
@@ -115,14 +116,15 @@ double RoundPrice(double price);
 
 class SalesStore {
   public:
-    using Clock = std::function<DateTime()>;
     // Called after every SetSaleStatus with the row id and the new status,
     // so that the sales list can show the change.
     using StatusListener = std::function<void(std::int64_t id, std::int32_t status)>;
 
     static constexpr const char* kFileName = "Mirandol.db3";
 
-    explicit SalesStore(Clock clock = LocalNow);
+    // `clock` gives the production and status times; it must outlive the
+    // store.
+    explicit SalesStore(const common::Clock& clock = common::SystemClock());
     ~SalesStore();
     SalesStore(const SalesStore&) = delete;
     SalesStore& operator=(const SalesStore&) = delete;
@@ -186,7 +188,7 @@ class SalesStore {
     std::int64_t readNewId();
     bool failed(const TMyQuery& query);
 
-    Clock clock_;
+    const common::Clock& clock_;
     StatusListener listener_;
     std::unique_ptr<TMyDatabase> db1_, db2_;
     std::unique_ptr<TMyQuery> q1_, q2_;

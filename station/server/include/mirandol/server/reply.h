@@ -60,7 +60,7 @@ struct ReplyRecords {
 // `today` (00:00:00) decides which price rows of a startup reply have
 // expired. Never throws for malformed input.
 ReplyOutcome decodeReply(RequestKind kind, std::string_view utf8Reply, ReplyRecords& records,
-                         const DateTime& today);
+                         const common::DateTime& today);
 
 // The startup tables alone (document part of a startup reply). Throws
 // ConversionError for a table value that cannot be converted; returns false
@@ -69,6 +69,6 @@ bool decodeStartupTables(std::string_view utf8Reply, TProfile& profile);
 
 // Removes price rows that ended before `today`, then the card types and
 // person categories whose last price row went with them.
-void pruneExpiredPrices(TProfile& profile, const DateTime& today);
+void pruneExpiredPrices(TProfile& profile, const common::DateTime& today);
 
 }  // namespace mirandol::server
