@@ -86,8 +86,7 @@ void CPrinterDriver::SetConstants(int32_t a, int32_t b) {
 int32_t CPrinterDriver::CheckProgress(int32_t action, int32_t value, int32_t elapsed) {
     if (!progress_) return 1;
     if (elapsed == kMeasure) {
-        const auto spent = std::chrono::steady_clock::now() - operationStart_;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
+        const int64_t ms = vendrix::State().clock->SteadyMs() - operationStartMs_;
         elapsed = static_cast<int32_t>(std::min<int64_t>(ms, kMeasure - 1));
     }
     int32_t percent;
@@ -105,7 +104,7 @@ int32_t CPrinterDriver::CheckProgress(int32_t action, int32_t value, int32_t ela
 
 int32_t CPrinterDriver::ReadTrack() {
     CurrentOperation operation(this, PR_CARRIER);
-    operationStart_ = std::chrono::steady_clock::now();
+    operationStartMs_ = vendrix::State().clock->SteadyMs();
     requested_ = kTrackReadWindow;
     active_ = (requested_.span != 0 && requested_.duration != 0) ? requested_ : kTrackReadWindow;
     ZR_SwitchReadomat(comm_, 1);
