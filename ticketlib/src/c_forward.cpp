@@ -3,7 +3,7 @@
 // function, generated from the one table in vendrix/forwarders.h.
 #include <type_traits>
 
-#include "handles.h"
+#include "c_boundary.h"
 #include "vendrix.h"
 
 using vendrix::ZrHandle;
@@ -23,19 +23,19 @@ constexpr ZrHandle KindOf(int kind) {
 #define VX_KIND_KEY 2
 #define VX_KIND_COMM_ZERO 3
 
-#define VX_DEFINE_FORWARDER(kind, result, name, target, params, args)         \
-    static_assert(std::is_same_v<decltype(&name), decltype(&target)>,         \
-                  #name " must take the arguments of " #target);              \
-    extern "C" VX_API result name params {                                    \
-        const auto handle = vendrix::Resolve(device, KindOf(VX_KIND_##kind)); \
-        if (!handle) return vendrix::BadHandle<result>();                     \
-        const int32_t zh = *handle;                                           \
-        if constexpr (VX_KIND_##kind == VX_KIND_COMM_ZERO) {                  \
-            target args;                                                      \
-            return 0;                                                         \
-        } else {                                                              \
-            return target args;                                               \
-        }                                                                     \
+#define VX_DEFINE_FORWARDER(kind, result, name, target, params, args)                  \
+    static_assert(std::is_same_v<decltype(&name), decltype(&target)>,                  \
+                  #name " must take the arguments of " #target);                       \
+    extern "C" VX_API result name params {                                             \
+        return vendrix::WithZrHandle(device, KindOf(VX_KIND_##kind),                   \
+                                     [&](int32_t zh) -> result {                       \
+                                         if constexpr (VX_KIND_##kind == VX_KIND_COMM_ZERO) { \
+                                             target args;                              \
+                                             return 0;                                 \
+                                         } else {                                      \
+                                             return target args;                       \
+                                         }                                             \
+                                     });                                               \
     }
 
 VX_FORWARDERS(VX_DEFINE_FORWARDER)

@@ -60,9 +60,9 @@ CPrinterDriver::~CPrinterDriver() {
 
 int32_t CPrinterDriver::Open() {
     track_ = ::GetTrackHandle(-1, -1);
-    if (track_ < 0) return -1;
+    if (track_ < 0) return VX_E_HANDLE;
     comm_ = ::GetCommHandle();
-    if (comm_ < 0) return -1;
+    if (comm_ < 0) return VX_E_HANDLE;
     const int32_t on = opos_ != 0 ? 1 : 0;
     ZR_SetOpos(comm_, on);
     ZR_SetBinaryMode(comm_, on);
@@ -70,7 +70,7 @@ int32_t CPrinterDriver::Open() {
     ZR_SetIdleFunc(&IdleCallback);
     vendrix::State().ownIdleCallback = true;
     if (port_ != kNoPort) {
-        if (ZR_OpenPort(comm_, port_, baud_) < 0) return -5;
+        if (ZR_OpenPort(comm_, port_, baud_) < 0) return VX_E_OPEN;
         // Linux has no Windows 9x platform, whose port time-outs differ.
     }
     open_ = true;

@@ -12,6 +12,7 @@
 
 #include "common/profile.h"
 #include "library_state.h"
+#include "vendrix.h"
 #include "vendrix/tick_object.h"
 
 namespace {
@@ -91,7 +92,7 @@ int32_t CTickObject::Counter(int32_t value) {
 int32_t CTickObject::SetData(int32_t number, const ZRTime& time) {
     if (time.sec < 0 || time.sec > 60 || time.min < 0 || time.min > 59 || time.hour < 0 ||
         time.hour > 23 || time.mday > 31 || time.mon < 0 || time.mon > 11)
-        return -53;
+        return VX_E_RANGE;
     std::tm tm{};
     tm.tm_sec = time.sec;
     tm.tm_min = time.min;
@@ -100,7 +101,7 @@ int32_t CTickObject::SetData(int32_t number, const ZRTime& time) {
     tm.tm_mon = time.mon;
     tm.tm_year = time.year < 90 ? 96 : time.year;
     const auto seconds = LocalSeconds(tm);
-    if (!seconds) return -53;
+    if (!seconds) return VX_E_RANGE;
     vars_.SetDate(number, *seconds);
     return 0;
 }

@@ -49,7 +49,7 @@ TEST_F(OfficePrinter, UnknownPrintersAreRefused) {
         EXPECT_EQ(driver().GetPrinterDC(), nullptr) << name;
     }
     EXPECT_EQ(VX_PrintToWindowsDevice(device, nullptr), VX_E_OPEN);
-    EXPECT_EQ(VX_PrintToWindowsDevice(15, "x.pdf"), -1);  // no such device
+    EXPECT_EQ(VX_PrintToWindowsDevice(15, "x.pdf"), VX_E_HANDLE);  // no such device
 }
 
 }  // namespace
