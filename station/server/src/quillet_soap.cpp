@@ -139,7 +139,7 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
     // The pump may run timers or buttons that start another operation;
     // only one may wait at a time.
     if (busy_) {
-        resultCode_ = -1;
+        resultCode_ = kResultFailed;
         errorText_ = BusyText;
         return false;
     }
@@ -159,7 +159,7 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
         worker->Start();
     } catch (const std::exception& e) {  // no thread could be made
         takeRecords(kind, ReplyRecords{});
-        resultCode_ = -1;
+        resultCode_ = kResultFailed;
         errorText_ = e.what();
         return false;
     }
@@ -180,7 +180,7 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
         worker->Abandon();
         abandoned_.push_back(std::move(worker));
         takeRecords(kind, ReplyRecords{});
-        resultCode_ = -1;
+        resultCode_ = kResultFailed;
         errorText_.clear();
         return false;
     }

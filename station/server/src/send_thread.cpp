@@ -31,24 +31,24 @@ void TSendThread::Run() {
     try {
         Execute();
     } catch (const TransportError& e) {
-        ReturnValue = -1;
-        ResultText = "-1";
-        ErrorText = e.what();
+        Fail(e.what());
         TimedOut = e.timedOut;
     } catch (const std::exception& e) {
-        ReturnValue = -1;
-        ResultText = "-1";
-        ErrorText = e.what();
+        Fail(e.what());
     } catch (...) {
-        ReturnValue = -1;
-        ResultText = "-1";
-        ErrorText = "unknown error";
+        Fail("unknown error");
     }
     {
         std::lock_guard lock(mutex_);
         finished_.store(true, std::memory_order_release);
     }
     done_.notify_all();
+}
+
+void TSendThread::Fail(std::string error) {
+    ReturnValue = kResultFailed;
+    ResultText = std::to_string(kResultFailed);
+    ErrorText = std::move(error);
 }
 
 void TSendThread::WaitFinished(std::chrono::milliseconds limit) {
@@ -87,9 +87,7 @@ TProduceThread::~TProduceThread() {
 }
 
 void TProduceThread::Execute() {
-    ReturnValue = -1;
-    ResultText = "-1";
-    ErrorText.clear();
+    Fail({});
     if (kind_ == RequestKind::Produce || kind_ == RequestKind::ProduceNewCard) Records.produce = {};
     if (kind_ == RequestKind::WhitelistEntry) Records.whitelist = {};
 
@@ -101,7 +99,7 @@ void TProduceThread::Execute() {
 void TProduceThread::HandleReply(const std::string& replyText) {
     TSendThread::HandleReply(replyText);
     const ReplyOutcome outcome = decodeReply(kind_, reply_, Records, settings_.today);
-    ReturnValue = outcome.ok ? 0 : -1;
+    ReturnValue = outcome.ok ? 0 : kResultFailed;
     ResultText = std::to_string(outcome.result);
     ErrorText = outcome.message;
 }

@@ -52,8 +52,8 @@ class TSendThread {
     void Join();
 
     // Results; read only after Finished().
-    int32_t ReturnValue = -1;
-    std::string ResultText = "-1";
+    int32_t ReturnValue = kResultFailed;
+    std::string ResultText = std::to_string(kResultFailed);
     std::string ErrorText;
     bool TimedOut = false;  // the transport gave up waiting for the server
 
@@ -69,6 +69,9 @@ class TSendThread {
     const ThreadSettings settings_;
     const RequestKind kind_;
     std::string reply_;  // UTF-8, as loaded for the key-path scanner
+
+    // Results of an exchange that failed with `error`.
+    void Fail(std::string error);
 
   private:
     void Run();

@@ -9,16 +9,18 @@
 namespace mirandol {
 
 namespace {
-constexpr int32_t kNoDirectory = -114;
-constexpr int32_t kNoCard = -12;
-constexpr int32_t kPrinterBusy = -1010;
-constexpr int32_t kPrinterNotReady = -1008;
-constexpr int32_t kNoVersion = -5;
+// A directory read that found no carrier directory: the reader's status
+// 0x8E, which the device library passes on as a signed byte.
+constexpr int32_t kNoDirectory = static_cast<int8_t>(0x8E);
+// Printer errors the Inkora Max reports by number (ZR_E_DEVICE_BASE - n).
+constexpr int32_t kPrinterNotReady = ZR_E_DEVICE_BASE - 8;
+constexpr int32_t kPrinterBusy = ZR_E_DEVICE_BASE - 10;
+// Opens a ticket-library device without any port (an office printer).
+constexpr int32_t kNoPrinterPort = 500;
 // An Inkora Max busy at the firmware query is asked again after a pause,
 // for at most this long from the first question.
 constexpr int64_t kBusyPauseMs = 800;
 constexpr int64_t kBusyAskLimitMs = 12000;
-constexpr int32_t kNoPrinterPort = 500;
 
 bool isReadomat(int type) {
     return type == gtReadomatV2i || type == gtReadomatGate;
@@ -73,7 +75,7 @@ bool Station::ConnectDevice() {
     const bool ticketLibraryNeeded = isTicketLibraryDevice(type);
     if (!binding_.deviceLibraryBound() || (ticketLibraryNeeded && !ticketLibraryServes(type))) {
         // Nothing to open the device with.
-        r = -1;
+        r = ZR_E_HANDLE;
     } else if (type == gtWindowsPrinter) {
         const int32_t h = fn<entry::VX_GetDeviceHandle>(Vx::VX_GetDeviceHandle)(kNoPrinterPort);
         deviceHandle_ = h;
@@ -94,7 +96,7 @@ bool Station::ConnectDevice() {
         // A library without the chip set-up call is too old to drive.
         if (r >= 0)
             r = binding_.has(Zr::ZR_SetupChips) ? fn<entry::ZR_SetupChips>(Zr::ZR_SetupChips)(h)
-                                                : -1;
+                                                : ZR_E_HANDLE;
         if (r == 0) {
             lastResult_ = r;
             ready = finishConnect(type);
@@ -110,7 +112,7 @@ bool Station::ConnectDevice() {
     } else {
         view_.ShowStatusPanel("Status: Fehler " + std::to_string(r));
         view_.ShowDeviceVersion("");
-        if (type == gtInkoraMax && r == kNoVersion) {
+        if (type == gtInkoraMax && r == ZR_E_OPEN) {
             if (deviceHandle_ >= 0) fn<entry::VX_CloseHandle>(Vx::VX_CloseHandle)(deviceHandle_);
             deviceHandle_ = -1;
         }
@@ -140,7 +142,7 @@ bool Station::finishConnect(int type) {
                 r = t;
             } else {
                 r = fn<entry::ZR_ReadDir>(Zr::ZR_ReadDir)(h, t, 10);
-                if (r != kNoDirectory && r != kNoCard) r = 0;
+                if (r != kNoDirectory && r != ZR_E_TIMEOUT) r = 0;
                 fn<entry::CloseZRHandle>(Zr::CloseZRHandle)(t);
             }
         }
@@ -149,7 +151,7 @@ bool Station::finishConnect(int type) {
 
     if (!deviceInitialised_ || deviceVersion_.empty()) deviceVersion_ = ReadDeviceVersion();
     if (deviceVersion_.empty()) {
-        r = kNoVersion;
+        r = ZR_E_OPEN;  // a device without a version text counts as not opened
         return false;
     }
     if (type == gtInkoraMax && binding_.has(Zr::ZR_GetNumOfTrays)) {
@@ -186,7 +188,7 @@ int32_t Station::ReadHardwareId() {
     std::string identity;
     if (type == gtInkoraMax) {
         auto poll = fn<entry::ZR_PollPrinterVersion>(Zr::ZR_PollPrinterVersion);
-        if (!poll) return -1;
+        if (!poll) return ZR_E_HANDLE;
         char buffer[256] = {};
         common::Clock& clock = *env_.clock;
         const int64_t first = clock.SteadyMs();
@@ -202,9 +204,9 @@ int32_t Station::ReadHardwareId() {
         identity.assign(buffer, strnlen(buffer, sizeof buffer));
     } else {
         auto deviceId = fn<entry::ZR_GetDeviceID>(Zr::ZR_GetDeviceID);
-        if (!deviceId) return -1;
+        if (!deviceId) return ZR_E_HANDLE;
         const uint32_t v = static_cast<uint32_t>(deviceId(h));
-        if (type == gtInkoraLiteOpos && v >= 0xFFFF0000u) return kNoVersion;
+        if (type == gtInkoraLiteOpos && v >= 0xFFFF0000u) return ZR_E_OPEN;
         identity = Hex8(v);
     }
     if (r > 0 || (r == 0 && type == gtInkoraMax))

@@ -1,6 +1,7 @@
 // Connecting the configured reader on device-sim over a pseudo-terminal named
 // in a port map, in plain serial and in SIO framing.
 #include <gtest/gtest.h>
+#include <zorlink32.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -237,7 +238,7 @@ TEST_F(ConnectCoder, InkoraLiteOposWithoutDeviceNumberIsNotReady) {
     writeIni(gtInkoraLiteOpos);
     Station station(view, env());
     station.FormCreate();
-    EXPECT_EQ(station.lastResult(), -5);
+    EXPECT_EQ(station.lastResult(), ZR_E_OPEN);
     EXPECT_EQ(view.statusPanel, "Status: Fehler -5");
     EXPECT_TRUE(view.startTimer);
     EXPECT_FALSE(station.deviceInitialised());

@@ -1,41 +1,26 @@
-// The station's view of the library functions it calls through its binding
-// table. A test checks each against the libraries' own headers.
+// The types of the library functions the station calls through its binding
+// table, taken from the libraries' own public headers: a signature that
+// changes there changes here, and a call that no longer fits fails to build
+// instead of going wrong at run time. Nothing is linked; the functions are
+// found by name when the libraries are loaded.
 #pragma once
 
-#include <cstdint>
+#include <vendrix.h>
+#include <zorlink32.h>
+
+// Every function the station's start-up calls.
+#define MIRANDOL_ENTRY_TYPES(X)                                                             \
+    X(GetCommHandle) X(GetTrackHandle) X(CloseZRHandle) X(ZR_OpenPort) X(ZR_SetOpos)          \
+    X(ZR_SetBLL4) X(ZR_SetSioProtocol) X(ZR_SetupChips) X(ZR_SetZRNew) X(ZR_SetLED)           \
+    X(ZR_GetErrorStatus) X(ZR_ReadDir) X(ZR_GetVersion) X(ZR_GetNumOfTrays)                   \
+    X(ZRO_HasOperatingTemperature) X(ZR_SetSecurity) X(ZRO_SetPreheating)                     \
+    X(ZR_PollPrinterVersion) X(ZR_GetDeviceID) X(ZR_SetTDFImage) X(VX_GetDeviceHandle)        \
+    X(VX_GetDeviceHandleEx) X(VX_PrintToWindowsDevice) X(VX_CloseHandle)
 
 namespace mirandol::entry {
 
-using IntFn0 = int32_t (*)();
-using IntFn1 = int32_t (*)(int32_t);
-using IntFn2 = int32_t (*)(int32_t, int32_t);
-using IntFn3 = int32_t (*)(int32_t, int32_t, int32_t);
-using IntFn5 = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t);
-
-using GetCommHandle = IntFn0;
-using GetTrackHandle = IntFn2;  // (apid, mask number)
-using CloseZRHandle = IntFn1;
-using ZR_OpenPort = IntFn3;  // (handle, port, baud)
-using ZR_SetOpos = IntFn2;
-using ZR_SetBLL4 = IntFn2;
-using ZR_SetSioProtocol = IntFn2;
-using ZR_SetupChips = IntFn1;
-using ZR_SetZRNew = IntFn2;
-using ZR_SetLED = IntFn5;  // (handle, code, a, b, c)
-using ZR_GetErrorStatus = IntFn1;
-using ZR_ReadDir = IntFn3;  // (handle, track handle, time limit)
-using ZR_GetVersion = const char* (*)(int32_t, int32_t);
-using ZR_GetNumOfTrays = IntFn1;
-using ZRO_HasOperatingTemperature = IntFn1;
-using ZR_SetSecurity = int32_t (*)(int32_t, const char*);
-using ZRO_SetPreheating = IntFn2;
-using ZR_PollPrinterVersion = int32_t (*)(int32_t, char*, int32_t, int32_t);
-using ZR_GetDeviceID = IntFn1;
-using ZR_SetTDFImage = int32_t (*)(const void*, int32_t, int32_t, int32_t);
-
-using VX_GetDeviceHandle = IntFn1;    // (port)
-using VX_GetDeviceHandleEx = IntFn3;  // (port, baud, opos)
-using VX_PrintToWindowsDevice = int32_t (*)(int32_t, const char*);
-using VX_CloseHandle = IntFn1;
+#define MIRANDOL_ENTRY_TYPE(name) using name = decltype(&::name);
+MIRANDOL_ENTRY_TYPES(MIRANDOL_ENTRY_TYPE)
+#undef MIRANDOL_ENTRY_TYPE
 
 }  // namespace mirandol::entry
