@@ -2,16 +2,6 @@
 
 namespace mirandol::server {
 
-const std::array<std::string_view, 8> TicketStatusNames = {
-    "",         "vorbereitet", "produziert",  "storniert",
-    "gesperrt", "Karte neu",   "Prod.fehler", "nicht bestätigt"};
-
-std::string_view ticketStatusName(int32_t code) {
-    return code >= 0 && code < static_cast<int32_t>(TicketStatusNames.size())
-               ? TicketStatusNames[static_cast<size_t>(code)]
-               : std::string_view{};
-}
-
 #define F(R, n)   \
     Field<R> {    \
 #n, &R::n \

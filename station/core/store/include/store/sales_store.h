@@ -21,20 +21,14 @@
 #include "store/date_text.h"
 #include "store/my_database.h"
 #include "store/sales_filter.h"
+#include "ticket_status/ticket_status.h"
 
 namespace store {
 
-// Ticket status codes, shared with the server messages and the lists.
-enum TTicketStatus : std::int32_t {
-    tsNotDefined = 0,
-    tsInProduction = 1,
-    tsProduced = 2,
-    tsCancelled = 3,
-    tsBlocked = 4,
-    tsReNewed = 5,
-    tsProduceError = 6,
-    tsProducedNotCommitted = 7,
-};
+// The ticket status codes (`stat`), under the names the store has always
+// used.
+using mirandol::TTicketStatus;
+using enum mirandol::TTicketStatus;
 
 // How a ticket was produced (`ptyp`).
 enum PrintKind : std::int32_t { pkWindowsPrinter = 0, pkCarrier = 1 };

@@ -1,6 +1,6 @@
-// Records filled from the guest-card server's replies, the ticket status
-// codes with their display names, and a table of fields for every record so
-// that decoders and printers walk fields instead of naming each one.
+// Records filled from the guest-card server's replies, and a table of
+// fields for every record so that decoders and printers walk fields instead
+// of naming each one.
 //
 // Texts are UTF-8 here; they are converted to and from windows-1252 only at
 // the wire. Field names are the four-letter wire names.
@@ -15,25 +15,16 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "ticket_status/ticket_status.h"
 
 namespace mirandol::server {
 
-enum TTicketStatus : int32_t {
-    tsNotDefined = 0,
-    tsInProduction = 1,
-    tsProduced = 2,
-    tsCancelled = 3,
-    tsBlocked = 4,
-    tsReNewed = 5,
-    tsProduceError = 6,
-    tsProducedNotCommitted = 7,
-};
-
-// Display names of the status codes, indexed by code (UTF-8). Index 0 is the
-// empty text.
-extern const std::array<std::string_view, 8> TicketStatusNames;
-// The display name of a code; the empty text for codes outside 0..7.
-std::string_view ticketStatusName(int32_t code);
+// The ticket status codes and their names, under the names the server
+// link has always used.
+using mirandol::TTicketStatus;
+using enum mirandol::TTicketStatus;
+using mirandol::ticketStatusName;
+using mirandol::TicketStatusNames;
 
 struct TPKT {
     int32_t part = 0;
