@@ -22,20 +22,10 @@
 #include <QVBoxLayout>
 
 #include "station_formats.h"
+#include "widget_helpers.h"
 #include "window_placement.h"
 
 namespace mirandol {
-
-namespace {
-
-template <typename W, typename... Args>
-W* named(const char* name, Args&&... args) {
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
-}
-
-}  // namespace
 
 TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MainWin");

@@ -8,14 +8,11 @@
 #include <QPrinterInfo>
 
 #include "station_formats.h"
+#include "widget_helpers.h"
 
 namespace mirandol {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 constexpr const char* kTicketJobTitle = "Norvale Mirandol - Ticketdruck";
 
