@@ -73,4 +73,8 @@ void LibraryBinding::Release() {
     zorlink_ = vendrix_ = nullptr;
 }
 
+void* LibraryBinding::deviceSymbol(const char* name) const {
+    return zorlink_ ? dlsym(zorlink_, name) : nullptr;
+}
+
 }  // namespace mirandol

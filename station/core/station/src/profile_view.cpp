@@ -61,7 +61,7 @@ void Station::RefreshProfileView(bool /*fillLists*/) {
     } else {
         view_.ShowPage(0);
         settings_.Ansicht = 0;
-        WriteSettingInt(settingsFile(), "Ansicht", 0);
+        WriteSettingKey("Ansicht", 0);
     }
 }
 

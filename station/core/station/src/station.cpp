@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "station/entry_types.h"
+#include "station/program_version.h"
 
 namespace mirandol {
 
@@ -12,9 +13,18 @@ Station::Station(StationView& view, StationEnvironment env) : view_(view), env_(
     if (!env_.today) env_.today = store::LocalNow;
 }
 
-Station::~Station() = default;
+Station::~Station() {
+    if (diagnosticsTaken_) common::SetDiagnosticHandler(std::move(previousDiagnostics_));
+}
 
 void Station::FormCreate() {
+    log_.Open(env_.folder, *env_.clock);
+    log_.Note("start", "station folder " + env_.folder.string() + ", version " + ProgramVersion());
+    for (const std::string& note : env_.notes) log_.Failure("settings", note);
+    previousDiagnostics_ = common::SetDiagnosticHandler(
+        [this](std::string_view text) { log_.Failure("settings", text); });
+    diagnosticsTaken_ = true;
+
     const store::DateTime now = env_.today();
     rememberedDay_ = {now.year, now.month, now.day, 0, 0, 0};
     view_.SetValidFrom(now.year, now.month, now.day);
@@ -29,14 +39,19 @@ void Station::FormCreate() {
     ReadSettings();
     WriteSettings();
 
+    // Inside the station folder only: the folder itself is never made here.
     std::error_code ignored;
-    std::filesystem::create_directories(env_.folder / "Update", ignored);
-    std::filesystem::create_directories(env_.folder / "OldVersions", ignored);
+    std::filesystem::create_directory(env_.folder / "Update", ignored);
+    std::filesystem::create_directory(env_.folder / "OldVersions", ignored);
 
     view_.SelectTicketPrinter(settings_.Standarddrucker);
     BindLibraries();
     LoadCarrierMasks();
-    if (!store_.OpenSalesStore(env_.folder)) startupErrors_ |= seDatabase;
+    store_.SetErrorListener([this](const std::string& error) { log_.Failure("store", error); });
+    if (!store_.OpenSalesStore(env_.folder)) {
+        startupErrors_ |= seDatabase;
+        log_.Failure("store", "cannot open the sales store: " + store_.LastError());
+    }
     if (!(startupErrors_ & seDeviceLibrary)) {
         ConnectDevice();
         DisconnectDevice();
@@ -49,6 +64,7 @@ bool Station::FormShow() {
     const bool timerWasRunning = view_.StartTimerRunning();
     view_.StopStartTimer();
     if (startupErrors_ & seDatabase) {
+        log_.Failure("start", "the program ends: the sales store cannot be used");
         view_.ErrorBox("Kann Datenbank nicht öffnen ! - Programm wird beendet !");
         return false;
     }
@@ -58,6 +74,7 @@ bool Station::FormShow() {
         if (timerWasRunning) view_.StartStartTimer();
     }
     if (startupErrors_ & seDeviceLibrary) {
+        log_.Failure("start", "the program ends: the device library is missing or incomplete");
         view_.ErrorBox(kMissingDeviceLibraryText);
         return false;
     }
@@ -72,11 +89,38 @@ void Station::FormDestroy() {
 }
 
 void Station::ReadSettings() {
-    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings);
+    std::string ignored;
+    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings, &ignored);
+    if (!ignored.empty()) log_.Failure("settings", ignored);
+    forgetSecrets();
+}
+
+void Station::forgetSecrets() {
+    log_.ForgetSecret(DecryptSetting(settings_.PincEncrypted));
+    log_.ForgetSecret(DecryptSetting(settings_.UpdateAuthPassEncrypted));
 }
 
 bool Station::WriteSettings() {
-    return mirandol::WriteSettings(settingsFile(), settings_, crypt_);
+    std::string why;
+    if (mirandol::WriteSettings(settingsFile(), settings_, crypt_, &why)) return true;
+    log_.Failure("settings", why);
+    return false;
+}
+
+bool Station::WriteSettingKey(const char* key, int value) {
+    std::string why;
+    if (WriteSettingInt(settingsFile(), key, value, &why)) return true;
+    log_.Failure("settings", why);
+    return false;
+}
+
+void Station::LogDeviceFailure(std::string_view step, int32_t result) {
+    std::string reason = std::string(step) + ": result " + std::to_string(result);
+    // Libraries that name their codes say what the number means.
+    using MessageFn = const char* (*)(int32_t);
+    if (auto message = reinterpret_cast<MessageFn>(binding_.deviceSymbol("ZR_GetErrorMessage")))
+        if (const char* text = message(result); text && *text) reason += std::string(": ") + text;
+    log_.Failure("device", reason);
 }
 
 void Station::BindLibraries() {

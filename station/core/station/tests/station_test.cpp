@@ -201,6 +201,7 @@ TEST_F(LoginFixture, StoreErrorEndsTheResendPass) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "Mirandol.db3").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(station.store().FirstDatabase().Handle(), 0);  // fail at once
     sim.clearRequests();
 
     station.FirstActivation();

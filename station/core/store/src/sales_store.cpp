@@ -81,6 +81,7 @@ SalesStore::~SalesStore() {
 
 bool SalesStore::failed(const TMyQuery& query) {
     lastError_ = query.LastError();
+    if (errorListener_) errorListener_(lastError_);
     return false;
 }
 

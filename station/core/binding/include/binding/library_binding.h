@@ -97,6 +97,10 @@ public:
         return reinterpret_cast<Fn>(get(entry));
     }
 
+    // A device-library export outside the table (diagnostics the station can
+    // do without); null when the library is not bound or lacks it.
+    void* deviceSymbol(const char* name) const;
+
     static const char* name(Zr entry);
     static const char* name(Vx entry);
     static bool required(Zr entry);

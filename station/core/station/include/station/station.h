@@ -12,15 +12,18 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "binding/library_binding.h"
 #include "common/clock.h"
+#include "common/diagnostics.h"
 #include "mirandol/server/quillet_soap.h"
 #include "settings/norva_crypt.h"
 #include "settings/station_secrets.h"
 #include "settings/station_settings.h"
 #include "station/station_view.h"
+#include "stationlog/station_log.h"
 #include "store/sales_store.h"
 
 namespace mirandol {
@@ -46,7 +49,14 @@ struct StationEnvironment {
     // Time for card waits, time-outs, timers and dates; tests pass a
     // common::ManualClock. Never null.
     common::Clock* clock = &common::SystemClock();
+    // What went wrong while the environment was gathered (a registry file
+    // ignored, ...); the station's log takes them over at start.
+    std::vector<std::string> notes;
 };
+
+// Shown when the settings dialog's values could not be saved.
+inline constexpr const char* kSettingsNotSavedText =
+    "Die Einstellungen konnten nicht gespeichert werden!";
 
 class Station {
   public:
@@ -69,7 +79,10 @@ class Station {
     void FormDestroy();
 
     void ReadSettings();
+    // False when Mirandol.ini could not be written; the log says why.
     bool WriteSettings();
+    // One integer key at once ("Ansicht", "Get Card", ...); a failure is logged.
+    bool WriteSettingKey(const char* key, int value);
     std::string EncryptSetting(const std::string& plain) const { return crypt_.Encrypt(plain); }
     std::string DecryptSetting(const std::string& hex) const { return crypt_.Decrypt(hex); }
 
@@ -98,6 +111,13 @@ class Station {
     const LibraryBinding& binding() const { return binding_; }
     store::SalesStore& store() { return store_; }
     server::TQuilletSOAP* soap() { return soap_.get(); }
+    // The station's log (Mirandol.log). Failures of the server link and of
+    // the store reach it by themselves; workflows add theirs, e.g.
+    //   station.log().Failure("issue", "no price row for the day");
+    //   station.LogDeviceFailure("write track", r);
+    StationLog& log() { return log_; }
+    // Logs a device-library result with the library's own text for it.
+    void LogDeviceFailure(std::string_view step, int32_t result);
 
   private:
     template <typename Fn, typename Entry>
@@ -112,8 +132,13 @@ class Station {
     void ConfigureSoap();
     void OpenSettingsUnlessTimerRuns();
 
+    void forgetSecrets();
+
     StationView& view_;
     StationEnvironment env_;
+    StationLog log_;
+    common::DiagnosticHandler previousDiagnostics_;
+    bool diagnosticsTaken_ = false;
     TNorvaCrypt crypt_;
     StationSettings settings_;
     LibraryBinding binding_;
