@@ -29,7 +29,11 @@ ZR_EXPORT int32_t ZR_ClosePort(int32_t handle) {
 ZR_EXPORT int32_t ZR_WritePort(int32_t handle, const void* bytes, int32_t length) {
     ZRPort* p = portFor(handle);
     if (!p) return ZR_E_HANDLE;
-    if (!p->writeFunc) return ZR_E_NOT_OPEN;
+    // The built-in writer without a port to write to (port 500, a closed
+    // port) is no write function at all; only a real write can fail with -7.
+    const bool builtinWithoutPort =
+        p->writeFunc == builtinWrite && !hasConnection(*p) && !p->redirectHandle;
+    if (!p->writeFunc || builtinWithoutPort) return ZR_E_NOT_OPEN;
     int32_t r = p->writeFunc(handle, static_cast<const unsigned char*>(bytes), length);
     return r == 0 ? ZR_OK : ZR_E_WRITE;
 }
