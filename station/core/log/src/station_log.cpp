@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 namespace mirandol {
@@ -15,10 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "YYYY-MM-DD HH:MM:SS": the ISO form with a blank, easier on the eye.
 std::string timestamp(const common::DateTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
+    std::string text = t.Iso();
+    text[10] = ' ';
     return text;
 }
 
