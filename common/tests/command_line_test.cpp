@@ -13,11 +13,10 @@ TEST(CommandLine, IntegersAreWholeTextsInRange) {
         const char* text;
         std::optional<std::int64_t> value;
     } cases[] = {
-        {"0", 0},       {"42", 42},        {"-7", -7},         {"+7", 7},
-        {"0x1F", 31},   {"-0x10", -16},    {"010", 10},  // decimal, never octal
-        {"", {}},       {"abc", {}},       {"12abc", {}},      {" 12", {}},
-        {"12 ", {}},    {"0x", {}},        {"--1", {}},        {"+-1", {}},
-        {"1.5", {}},    {"99999999999999999999", {}},
+        {"0", 0},       {"42", 42},  {"-7", -7},    {"+7", 7},   {"0x1F", 31},
+        {"-0x10", -16}, {"010", 10},  // decimal, never octal
+        {"", {}},       {"abc", {}}, {"12abc", {}}, {" 12", {}}, {"12 ", {}},
+        {"0x", {}},     {"--1", {}}, {"+-1", {}},   {"1.5", {}}, {"99999999999999999999", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(common::ParseInteger(c.text, INT64_MIN, INT64_MAX), c.value) << c.text;
@@ -46,25 +45,24 @@ ToolRun runTool(std::vector<std::string> args) {
     std::ostringstream out, err;
     auto* oldOut = std::cout.rdbuf(out.rdbuf());
     auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-    const int status = common::RunTool(
-        {"tool", "usage: tool [--count N] NAME\n"}, static_cast<int>(argv.size()), argv.data(),
-        [](common::Arguments& a) {
-            std::string name;
-            while (!a.done()) {
-                const std::string arg = a.next();
-                if (arg == "--count") {
-                    const int count = a.number<int>(arg, 1, 9);
-                    std::cout << "count " << count << "\n";
-                }
-                else if (!arg.starts_with("-") && name.empty())
-                    name = arg;
-                else
-                    a.unknown(arg);
-            }
-            if (name.empty()) throw common::UsageError("no name given");
-            std::cout << "name " << name << "\n";
-            return 0;
-        });
+    const int status =
+        common::RunTool({"tool", "usage: tool [--count N] NAME\n"}, static_cast<int>(argv.size()),
+                        argv.data(), [](common::Arguments& a) {
+                            std::string name;
+                            while (!a.done()) {
+                                const std::string arg = a.next();
+                                if (arg == "--count") {
+                                    const int count = a.number<int>(arg, 1, 9);
+                                    std::cout << "count " << count << "\n";
+                                } else if (!arg.starts_with("-") && name.empty())
+                                    name = arg;
+                                else
+                                    a.unknown(arg);
+                            }
+                            if (name.empty()) throw common::UsageError("no name given");
+                            std::cout << "name " << name << "\n";
+                            return 0;
+                        });
     std::cout.rdbuf(oldOut);
     std::cerr.rdbuf(oldErr);
     return {status, out.str(), err.str()};
@@ -84,9 +82,13 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
         {{"--frobnicate"}, 2, "", "tool: unknown option --frobnicate\n" + usage},
         {{"x", "y"}, 2, "", "tool: unexpected argument y\n" + usage},
         {{"--count"}, 2, "", "tool: --count needs a value\n" + usage},
-        {{"--count", "abc", "x"}, 2, "",
+        {{"--count", "abc", "x"},
+         2,
+         "",
          "tool: --count: expected a whole number from 1 to 9, not 'abc'\n" + usage},
-        {{"--count", "10", "x"}, 2, "",
+        {{"--count", "10", "x"},
+         2,
+         "",
          "tool: --count: expected a whole number from 1 to 9, not '10'\n" + usage},
         {{}, 2, "", "tool: no name given\n" + usage},
     };

@@ -17,13 +17,21 @@ struct Program {
 const Program kPrograms[] = {
     {"mirandol", {}, nullptr},
     {"mirandol-cli", {"--timeout", "abc", "status"}, "--timeout: not a number: abc"},
-    {"zrtool", {"--port", "abc", "version"}, "--port: expected a whole number from 0 to 4294967295, not 'abc'"},
+    {"zrtool",
+     {"--port", "abc", "version"},
+     "--port: expected a whole number from 0 to 4294967295, not 'abc'"},
     {"tdf-compile", {}, nullptr},
     {"ted-compile", {}, nullptr},
-    {"quillet-cli", {"--port", "12x"}, "--port: expected a whole number from 1 to 65535, not '12x'"},
+    {"quillet-cli",
+     {"--port", "12x"},
+     "--port: expected a whole number from 1 to 65535, not '12x'"},
     {"device-sim", {"--tcp", "-1"}, "--tcp: expected a whole number from 0 to 65535, not '-1'"},
-    {"server-sim", {"--http-port", "abc"}, "--http-port: expected a whole number from 0 to 65535, not 'abc'"},
-    {"ticket-render", {"x.TED", "--mask", "1.5"}, "--mask: expected a whole number from 0 to 1000000, not '1.5'"},
+    {"server-sim",
+     {"--http-port", "abc"},
+     "--http-port: expected a whole number from 0 to 65535, not 'abc'"},
+    {"ticket-render",
+     {"x.TED", "--mask", "1.5"},
+     "--mask: expected a whole number from 0 to 1000000, not '1.5'"},
 };
 
 testsupport::RunResult run(const char* program, const std::vector<std::string>& args) {
@@ -54,15 +62,15 @@ TEST(ProgramCommandLine, HelpVersionAndUsageErrors) {
         const auto unknown = run(p.name, {"--bogus"});
         EXPECT_EQ(unknown.status, 2);
         EXPECT_EQ(unknown.output.find("usage: "), std::string::npos);
-        EXPECT_EQ(unknown.errors.rfind(std::string(p.name) + ": unknown option --bogus\n" + usage, 0),
-                  0u)
+        EXPECT_EQ(
+            unknown.errors.rfind(std::string(p.name) + ": unknown option --bogus\n" + usage, 0), 0u)
             << unknown.errors;
 
         if (p.badNumber.empty()) continue;
         const auto bad = run(p.name, p.badNumber);
         EXPECT_EQ(bad.status, 2);
-        EXPECT_EQ(bad.errors.rfind(std::string(p.name) + ": " + p.badNumberMessage + "\n" + usage, 0),
-                  0u)
+        EXPECT_EQ(
+            bad.errors.rfind(std::string(p.name) + ": " + p.badNumberMessage + "\n" + usage, 0), 0u)
             << bad.errors;
     }
 }

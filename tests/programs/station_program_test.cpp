@@ -55,9 +55,9 @@ TEST(StationProgram, SnapshotOfAFailedStartSaysWhy) {
     EXPECT_NE(r.errors.find("mirandol: Kann Datenbank nicht öffnen ! - Programm wird beendet !\n"),
               std::string::npos)
         << r.errors;
-    EXPECT_NE(r.errors.find("mirandol: start-up failed (see " + (home / "Mirandol.log").string() +
-                            ")"),
-              std::string::npos)
+    EXPECT_NE(
+        r.errors.find("mirandol: start-up failed (see " + (home / "Mirandol.log").string() + ")"),
+        std::string::npos)
         << r.errors;
 
     // A start that needs an operator (no member number: the settings dialog

@@ -38,8 +38,7 @@ class UsageError : public std::runtime_error {
 // The whole text as a whole number: an optional sign, then decimal digits or
 // "0x" and hexadecimal digits; nothing before or after. nullopt when the text
 // is not such a number or lies outside [min, max].
-std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t min,
-                                         std::int64_t max);
+std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t min, std::int64_t max);
 // The whole text as a finite decimal number with "." as the point
 // ("12", "-0.5", "1e3"); nullopt otherwise.
 std::optional<double> ParseDecimal(std::string_view text);
@@ -48,10 +47,10 @@ std::optional<double> ParseDecimal(std::string_view text);
 std::int64_t RequireInteger(std::string_view what, std::string_view text, std::int64_t min,
                             std::int64_t max);
 template <class T>
-T RequireNumber(std::string_view what, std::string_view text,
-                T min = std::numeric_limits<T>::min(), T max = std::numeric_limits<T>::max()) {
-    return static_cast<T>(RequireInteger(what, text, static_cast<std::int64_t>(min),
-                                         static_cast<std::int64_t>(max)));
+T RequireNumber(std::string_view what, std::string_view text, T min = std::numeric_limits<T>::min(),
+                T max = std::numeric_limits<T>::max()) {
+    return static_cast<T>(
+        RequireInteger(what, text, static_cast<std::int64_t>(min), static_cast<std::int64_t>(max)));
 }
 // ParseDecimal, or a UsageError naming `what`.
 double RequireDecimal(std::string_view what, std::string_view text);

@@ -24,8 +24,8 @@ std::string timestamp(const common::DateTime& t) {
 // Appends `line` to `file`, created for its owner only; an older file with
 // wider permissions is narrowed.
 void appendLine(const fs::path& file, const std::string& line) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                          0600);
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && (st.st_mode & 077)) ::fchmod(fd, 0600);
@@ -102,7 +102,8 @@ void StationLog::write(std::string_view kind, std::string_view where, std::strin
     if (!clock_) return;
     std::string line = timestamp(clock_->Now()) + " " + std::string(kind) + " " +
                        std::string(where) + ": " + std::string(text);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     line = masked(std::move(line)) + "\n";
     rotateIfFull(line.size());
     appendLine(file_, line);

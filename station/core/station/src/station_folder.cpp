@@ -39,7 +39,8 @@ std::optional<std::string> PrepareStationFolder(const StationFolderChoice& choic
     const mode_t old = ::umask(077);
     fs::create_directories(folder, ec);
     ::umask(old);
-    if (ec) return "station folder " + folder.string() + named + " cannot be created: " + ec.message();
+    if (ec)
+        return "station folder " + folder.string() + named + " cannot be created: " + ec.message();
     return std::nullopt;
 }
 

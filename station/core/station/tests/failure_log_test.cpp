@@ -52,8 +52,8 @@ struct FailureLog : ::testing::Test {
     void writeIni(const std::string& pin) {
         std::ofstream(dir / "Mirandol.ini")
             << "[Optionen]\r\nGerType=7\r\nSOAP URL=127.0.0.1\r\nSOAP SSL=0\r\nSOAP Port="
-            << sim.httpPort() << "\r\nQLID=" << sim.qlid() << "\r\nPINC=" << TNorvaCrypt().Encrypt(pin)
-            << "\r\n";
+            << sim.httpPort() << "\r\nQLID=" << sim.qlid()
+            << "\r\nPINC=" << TNorvaCrypt().Encrypt(pin) << "\r\n";
     }
     std::string log() { return readFile(dir / "Mirandol.log"); }
 };
@@ -158,8 +158,9 @@ TEST_F(FailureLog, SettingsThatCannotBeSavedAreReported) {
     station.ApplySettings();
     EXPECT_EQ(view.warnings, std::vector<std::string>{kSettingsNotSavedText});
     EXPECT_EQ(readFile(ini), before);
-    EXPECT_NE(log().find("FAILURE settings: cannot write " + ini.string() + ": the file is read-only"),
-              std::string::npos)
+    EXPECT_NE(
+        log().find("FAILURE settings: cannot write " + ini.string() + ": the file is read-only"),
+        std::string::npos)
         << log();
 }
 
