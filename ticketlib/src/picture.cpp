@@ -27,7 +27,8 @@ int32_t span(int32_t from, int32_t to) {
 }  // namespace
 
 CPicture::CPicture(std::span<const uint8_t> data, const OBJ_PROPERTY& object)
-    : CPicture(data, object.flags, span(object.left, object.right), span(object.top, object.bottom)) {}
+    : CPicture(data, object.flags, span(object.left, object.right),
+               span(object.top, object.bottom)) {}
 
 CPicture::CPicture(std::span<const uint8_t> data, int32_t flags, int32_t width, int32_t height) {
     if (data.empty()) return;

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
                      : mirandol::CurrentStationFolderChoice();
     if (const auto problem = mirandol::PrepareStationFolder(home, false)) {
         std::cerr << "mirandol-cli: " << *problem << "\n";
-        nlohmann::ordered_json result = {{"ok", false}, {"messages", nlohmann::json::array()},
-                                         {"error", *problem}};
+        nlohmann::ordered_json result = {
+            {"ok", false}, {"messages", nlohmann::json::array()}, {"error", *problem}};
         std::cout << result.dump(2) << std::endl;
         return 1;
     }

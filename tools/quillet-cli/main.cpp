@@ -206,7 +206,6 @@ void print(bool ok, int32_t result, const std::string& error,
               << std::endl;
 }
 
-
 int run(common::Arguments& args) {
     Options o;
     try {

@@ -10,10 +10,10 @@ namespace tdfc {
 namespace {
 
 // Limits of the format, as the device library checks them.
-constexpr int kImageBits = 2048;        // a track image holds at most 256 bytes
-constexpr int kFieldLimit = 2040;       // mask-number field: position + 16 at most
+constexpr int kImageBits = 2048;   // a track image holds at most 256 bytes
+constexpr int kFieldLimit = 2040;  // mask-number field: position + 16 at most
 constexpr int kFieldWidthLimit = 16;
-constexpr int kTypeCount = 7;           // variable types 1..7
+constexpr int kTypeCount = 7;  // variable types 1..7
 // Types 3, 4 and 5 (date, time, date and time) have a fixed dimension.
 constexpr int kFixedDimension[kTypeCount + 1] = {0, 0, 0, 13, 11, 24, 0, 0};
 

@@ -198,7 +198,8 @@ std::vector<uint8_t> Compile(const json& source, const std::filesystem::path& ba
     if (source.contains("info")) {
         const json& info = source["info"];
         if (!info.is_array() || info.size() != 7) throw SourceError("info needs seven numbers");
-        for (std::size_t i = 0; i < 7; ++i) header.info[i] = Number<int32_t>(info[i], "file", "info");
+        for (std::size_t i = 0; i < 7; ++i)
+            header.info[i] = Number<int32_t>(info[i], "file", "info");
     }
     std::vector<MaskSource> masks;
     const json& list = source.at("masks");

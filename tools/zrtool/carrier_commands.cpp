@@ -99,7 +99,8 @@ int readTrack(Session& s, const std::vector<std::string>& args) {
 }
 
 int writeTrack(Session& s, const std::vector<std::string>& args) {
-    if (args.size() < 3) throw common::UsageError("write-track: give APID COID MASK [VAR=TEXT ...]");
+    if (args.size() < 3)
+        throw common::UsageError("write-track: give APID COID MASK [VAR=TEXT ...]");
     const int32_t apid = number(args[0]), coid = number(args[1]), mask = number(args[2]);
     if (!loadMasks(apid)) return fail("write-track: mask table", -50);
     SetZRConstants(apid, coid);
@@ -118,8 +119,8 @@ int writeTrack(Session& s, const std::vector<std::string>& args) {
             ZR_CloseHandle(track);
             throw common::UsageError("write-track: expected VAR=TEXT, not '" + args[i] + "'");
         }
-        const int32_t r = ZR_SetVariable(track, number(args[i].substr(0, eq)),
-                                         args[i].substr(eq + 1).c_str());
+        const int32_t r =
+            ZR_SetVariable(track, number(args[i].substr(0, eq)), args[i].substr(eq + 1).c_str());
         if (r < 0) {
             ZR_CloseHandle(track);
             return fail("write-track: " + args[i], r);

@@ -53,7 +53,8 @@ int init(Session& s, const std::vector<std::string>& args) {
 }
 
 int raw(Session& s, const std::vector<std::string>& args) {
-    if (args.empty() || args[0].size() != 1) throw common::UsageError("raw: give one command letter");
+    if (args.empty() || args[0].size() != 1)
+        throw common::UsageError("raw: give one command letter");
     bool ok = true;
     std::vector<uint8_t> data = args.size() > 1 ? parseHex(args[1], &ok) : std::vector<uint8_t>{};
     if (!ok) throw common::UsageError("raw: data must be hex digits");

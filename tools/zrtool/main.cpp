@@ -137,8 +137,8 @@ int run(const zrtool::Registry& registry, common::Arguments& args) {
     session.handle = GetCommHandle();
     if (session.handle < 0) return zrtool::fail("no comm handle", session.handle);
     if (o.opos) ZR_SetOpos(session.handle, 1);
-    int32_t r = ZR_OpenPort(session.handle, static_cast<int32_t>(static_cast<uint32_t>(o.port)),
-                            o.baud);
+    int32_t r =
+        ZR_OpenPort(session.handle, static_cast<int32_t>(static_cast<uint32_t>(o.port)), o.baud);
     if (r != 0) {
         ZR_CloseHandle(session.handle);
         return zrtool::fail("open port " + std::to_string(o.port), r);

@@ -66,7 +66,8 @@ CURLcode addCaFile(CURL*, void* sslCtx, void* user) {
     if (X509_STORE_load_file(store, t->caFile->c_str()) == 1) return CURLE_OK;
     // curl would only say "error signaled by ssl ctx callback"; name the file.
     const char* why = ERR_reason_error_string(ERR_peek_last_error());
-    t->caProblem = "CA file " + *t->caFile + " cannot be read" + (why ? std::string(": ") + why : "");
+    t->caProblem =
+        "CA file " + *t->caFile + " cannot be read" + (why ? std::string(": ") + why : "");
     return CURLE_SSL_CACERT_BADFILE;
 }
 

@@ -123,7 +123,8 @@ struct PieceSource {
 int readPiece(void* context, char* buffer, int length) {
     auto* source = static_cast<PieceSource*>(context);
     size_t n = std::min(static_cast<size_t>(length), source->document.size() - source->at);
-    n = source->at < source->careful ? std::min(n, source->careful - source->at) : std::min<size_t>(n, 1);
+    n = source->at < source->careful ? std::min(n, source->careful - source->at)
+                                     : std::min<size_t>(n, 1);
     std::memcpy(buffer, source->document.data() + source->at, n);
     source->at += n;
     return static_cast<int>(n);
@@ -155,9 +156,10 @@ std::vector<std::optional<std::string>> KeyPathScanner::lookup(
     // holds before its first fault, however the reader buffers: read it once
     // more, the stretch before the fault byte by byte.
     const long faultAt = xmlTextReaderByteConsumed(reader.get());
-    PieceSource source{document_, 0, faultAt > ReadAhead ? static_cast<size_t>(faultAt - ReadAhead) : 0};
-    reader.reset(xmlReaderForIO(readPiece, closePieces, &source, nullptr, "UTF-8",
-                                ReaderParseOptions));
+    PieceSource source{document_, 0,
+                       faultAt > ReadAhead ? static_cast<size_t>(faultAt - ReadAhead) : 0};
+    reader.reset(
+        xmlReaderForIO(readPiece, closePieces, &source, nullptr, "UTF-8", ReaderParseOptions));
     if (reader) scan(reader.get(), paths, values);
     return values;
 }

@@ -138,12 +138,18 @@ namespace {
 
 std::string_view operationName(RequestKind kind) {
     switch (kind) {
-        case RequestKind::Startup: return "startup";
-        case RequestKind::Produce: return "produce";
-        case RequestKind::ProduceNewCard: return "newcard";
-        case RequestKind::WhitelistEntry: return "whitelist";
-        case RequestKind::SetStatus: return "status";
-        case RequestKind::TicketInfo: return "ticketinfo";
+        case RequestKind::Startup:
+            return "startup";
+        case RequestKind::Produce:
+            return "produce";
+        case RequestKind::ProduceNewCard:
+            return "newcard";
+        case RequestKind::WhitelistEntry:
+            return "whitelist";
+        case RequestKind::SetStatus:
+            return "status";
+        case RequestKind::TicketInfo:
+            return "ticketinfo";
     }
     return "request";
 }
@@ -204,10 +210,10 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
     if (timedOut) {
         // The operator sees "-1" without a text; the log gets the
         // transport's own words when it gave up first.
-        std::string reason = transportGaveUp ? worker->FailureReason
-                                              : "no reply within " +
-                                                    std::to_string(waitLimit_.count() / 1000) +
-                                                    " s, request abandoned";
+        std::string reason = transportGaveUp
+                                 ? worker->FailureReason
+                                 : "no reply within " + std::to_string(waitLimit_.count() / 1000) +
+                                       " s, request abandoned";
         worker->Abandon();
         abandoned_.push_back(std::move(worker));
         takeRecords(kind, ReplyRecords{});

@@ -92,7 +92,8 @@ void TSendThread::Send(const std::string& request) {
         return;
     }
     if (reply.status >= 200 && reply.status < 300) {
-        FailureReason = "HTTP status " + std::to_string(reply.status) + " without a reply to decode";
+        FailureReason =
+            "HTTP status " + std::to_string(reply.status) + " without a reply to decode";
         return;
     }
     const std::string status =

@@ -151,8 +151,8 @@ TEST(Client, FailureReasonSaysWhy) {
             handled.push_back(std::string(op) + ": " + std::string(why));
         });
         client.SetStatus("1", 2, 12, "0");
-        EXPECT_TRUE(client.FailureReason().starts_with(c.reason)) << c.name << ": "
-                                                                   << client.FailureReason();
+        EXPECT_TRUE(client.FailureReason().starts_with(c.reason))
+            << c.name << ": " << client.FailureReason();
         if (*c.reason == '\0') {
             EXPECT_TRUE(client.FailureReason().empty()) << c.name;
             EXPECT_TRUE(handled.empty()) << c.name;

@@ -64,8 +64,8 @@ TEST(Control, LiveSocketsAreRefusedStaleOnesReplaced) {
     DeviceSim first({.tcp = false, .pty = false, .usb = true});
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--tcp", "0", "--control", first.controlPath()}, {"--usb", first.usbPath()}}) {
-        auto second = testsupport::runProgram(testsupport::binPath("device-sim").string(), args,
-                                              {}, {}, std::chrono::seconds(20));
+        auto second = testsupport::runProgram(testsupport::binPath("device-sim").string(), args, {},
+                                              {}, std::chrono::seconds(20));
         EXPECT_EQ(second.status, 1) << args.back();
         EXPECT_NE(second.errors.find(args.back() + " is in use by a running program"),
                   std::string::npos)

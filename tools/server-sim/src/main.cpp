@@ -121,7 +121,6 @@ int bindServer(httplib::Server& server, int port) {
 }
 
 int serve(const Options& options) {
-
     // Signals are taken by sigwait below; every thread inherits the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -323,9 +323,9 @@ TEST(ServerSimState, TicketsSurviveARestart) {
 // never be split between two servers.
 TEST(ServerSimPorts, PortInUseEndsTheStart) {
     ServerSim first(serversim::ServerSimOptions{.https = false});
-    const auto second = testsupport::runProgram(
-        testsupport::binPath("server-sim").string(),
-        {"--no-https", "--http-port", std::to_string(first.httpPort())});
+    const auto second =
+        testsupport::runProgram(testsupport::binPath("server-sim").string(),
+                                {"--no-https", "--http-port", std::to_string(first.httpPort())});
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.errors,
               "server-sim: cannot listen on 127.0.0.1:" + std::to_string(first.httpPort()) + "\n");

@@ -108,8 +108,8 @@ TEST_F(TdfCompile, FailedWriteKeepsTheOldTable) {
     const auto builtin = testsupport::sourcePath("data/carrier-masks/builtin.tdf.txt");
     const auto out = dir / "table.tdf";
     writeAll(out, "the old table");
-    const auto r = testsupport::runProgramOnFullDisk(tool, {builtin.string(), "-o", out.string()},
-                                                     4096);
+    const auto r =
+        testsupport::runProgramOnFullDisk(tool, {builtin.string(), "-o", out.string()}, 4096);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("cannot write " + out.string()), std::string::npos) << r.errors;
     EXPECT_EQ(readAll(out), "the old table");

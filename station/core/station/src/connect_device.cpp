@@ -106,9 +106,10 @@ bool Station::ConnectDevice() {
                                                        : "Status: Verbunden");
         view_.ShowDeviceVersion(deviceVersion_);
     } else {
-        const std::string step = "connect " + std::string(DeviceTypeName(type)) +
-                                 (type == gtWindowsPrinter ? " \"" + settings_.Standarddrucker + "\""
-                                                           : " on port " + std::to_string(port));
+        const std::string step =
+            "connect " + std::string(DeviceTypeName(type)) +
+            (type == gtWindowsPrinter ? " \"" + settings_.Standarddrucker + "\""
+                                      : " on port " + std::to_string(port));
         // The ticket library's codes for the Windows printer are its own.
         if (type == gtWindowsPrinter)
             log_.Failure("device", step + ": result " + std::to_string(r));

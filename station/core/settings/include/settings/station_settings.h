@@ -81,8 +81,7 @@ struct SettingsEnvironment {
 // user could have written (common/trusted_file.h) is not read: every key
 // takes its default, and `ignoredBecause` (when given) says why.
 StationSettings ReadSettings(const std::filesystem::path& file, const TNorvaCrypt& crypt,
-                             const SettingsEnvironment& env,
-                             std::string* ignoredBecause = nullptr);
+                             const SettingsEnvironment& env, std::string* ignoredBecause = nullptr);
 
 // Writes every key in table order, keeping the file's other lines; a file
 // that already holds exactly that is not touched. A new file is for its
