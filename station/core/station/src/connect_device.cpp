@@ -112,7 +112,7 @@ bool Station::ConnectDevice() {
                                       : " on port " + std::to_string(port));
         // The ticket library's codes for the Windows printer are its own.
         if (type == gtWindowsPrinter)
-            log_.Failure("device", step + ": result " + std::to_string(r));
+            log_->Failure("device", step + ": result " + std::to_string(r));
         else
             LogDeviceFailure(step, r);
         view_.ShowStatusPanel("Status: Fehler " + std::to_string(r));

@@ -20,7 +20,7 @@ void Station::ConfigureSoap() {
         soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); });
         soap_->SetTlsOptions(env_.tls);
         soap_->SetFailureHandler([this](std::string_view operation, std::string_view reason) {
-            log_.Failure("server " + std::string(operation), reason);
+            log_->Failure("server " + std::string(operation), reason);
         });
     }
     soap_->Configure(settings_.SoapUrl, static_cast<uint16_t>(SoapPortOrDefault(settings_.SoapPort)),

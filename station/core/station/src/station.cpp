@@ -1,5 +1,6 @@
 #include "station/station.h"
 
+#include <iostream>
 #include <system_error>
 
 #include "station/entry_types.h"
@@ -18,11 +19,16 @@ Station::~Station() {
 }
 
 void Station::FormCreate() {
-    log_.Open(env_.folder, *env_.clock);
-    log_.Note("start", "station folder " + env_.folder.string() + ", version " + ProgramVersion());
-    for (const std::string& note : env_.notes) log_.Failure("settings", note);
+    log_->Open(env_.folder, *env_.clock);
+    log_->Note("start", "station folder " + env_.folder.string() + ", version " + ProgramVersion());
+    for (const std::string& note : env_.notes) log_->Failure("settings", note);
     previousDiagnostics_ = common::SetDiagnosticHandler(
-        [this](std::string_view text) { log_.Failure("settings", text); });
+        [log = std::weak_ptr<StationLog>(log_)](std::string_view text) {
+            if (auto alive = log.lock())
+                alive->Failure("settings", text);
+            else
+                std::cerr << text << std::endl;
+        });
     diagnosticsTaken_ = true;
 
     const store::DateTime now = env_.today();
@@ -47,10 +53,10 @@ void Station::FormCreate() {
     view_.SelectTicketPrinter(settings_.Standarddrucker);
     BindLibraries();
     LoadCarrierMasks();
-    store_.SetErrorListener([this](const std::string& error) { log_.Failure("store", error); });
+    store_.SetErrorListener([this](const std::string& error) { log_->Failure("store", error); });
     if (!store_.OpenSalesStore(env_.folder)) {
         startupErrors_ |= seDatabase;
-        log_.Failure("store", "cannot open the sales store: " + store_.LastError());
+        log_->Failure("store", "cannot open the sales store: " + store_.LastError());
     }
     if (!(startupErrors_ & seDeviceLibrary)) {
         ConnectDevice();
@@ -64,7 +70,7 @@ bool Station::FormShow() {
     const bool timerWasRunning = view_.StartTimerRunning();
     view_.StopStartTimer();
     if (startupErrors_ & seDatabase) {
-        log_.Failure("start", "the program ends: the sales store cannot be used");
+        log_->Failure("start", "the program ends: the sales store cannot be used");
         view_.ErrorBox("Kann Datenbank nicht öffnen ! - Programm wird beendet !");
         return false;
     }
@@ -74,7 +80,7 @@ bool Station::FormShow() {
         if (timerWasRunning) view_.StartStartTimer();
     }
     if (startupErrors_ & seDeviceLibrary) {
-        log_.Failure("start", "the program ends: the device library is missing or incomplete");
+        log_->Failure("start", "the program ends: the device library is missing or incomplete");
         view_.ErrorBox(kMissingDeviceLibraryText);
         return false;
     }
@@ -91,26 +97,26 @@ void Station::FormDestroy() {
 void Station::ReadSettings() {
     std::string ignored;
     settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings, &ignored);
-    if (!ignored.empty()) log_.Failure("settings", ignored);
+    if (!ignored.empty()) log_->Failure("settings", ignored);
     forgetSecrets();
 }
 
 void Station::forgetSecrets() {
-    log_.ForgetSecret(DecryptSetting(settings_.PincEncrypted));
-    log_.ForgetSecret(DecryptSetting(settings_.UpdateAuthPassEncrypted));
+    log_->ForgetSecret(DecryptSetting(settings_.PincEncrypted));
+    log_->ForgetSecret(DecryptSetting(settings_.UpdateAuthPassEncrypted));
 }
 
 bool Station::WriteSettings() {
     std::string why;
     if (mirandol::WriteSettings(settingsFile(), settings_, crypt_, &why)) return true;
-    log_.Failure("settings", why);
+    log_->Failure("settings", why);
     return false;
 }
 
 bool Station::WriteSettingKey(const char* key, int value) {
     std::string why;
     if (WriteSettingInt(settingsFile(), key, value, &why)) return true;
-    log_.Failure("settings", why);
+    log_->Failure("settings", why);
     return false;
 }
 
@@ -120,7 +126,7 @@ void Station::LogDeviceFailure(std::string_view step, int32_t result) {
     using MessageFn = const char* (*)(int32_t);
     if (auto message = reinterpret_cast<MessageFn>(binding_.deviceSymbol("ZR_GetErrorMessage")))
         if (const char* text = message(result); text && *text) reason += std::string(": ") + text;
-    log_.Failure("device", reason);
+    log_->Failure("device", reason);
 }
 
 void Station::BindLibraries() {

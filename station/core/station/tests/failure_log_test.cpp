@@ -8,9 +8,11 @@
 #include <sstream>
 
 #include "builtin_masks.h"
+#include "common/registry.h"
 #include "recording_view.h"
 #include "serversim/server_sim.h"
 #include "station/station.h"
+#include "station/station_environment.h"
 #include "station/station_folder.h"
 #include "testsupport/test_paths.h"
 
@@ -138,6 +140,26 @@ TEST_F(FailureLog, SettingsFileOthersCouldWriteIsIgnored) {
     EXPECT_EQ(station.settings().Qlid, 0);
     EXPECT_EQ(readFile(ini), planted);
     EXPECT_NE(log().find("FAILURE settings: " + ini.string() + " ignored: writable by other users"),
+              std::string::npos)
+        << log();
+}
+
+// A registry file another user could have written is ignored while the
+// station's environment is gathered; the station's log says so.
+TEST_F(FailureLog, IgnoredRegistryFileIsLogged) {
+    installDeviceLibrary();
+    writeIni(sim.pinc());
+    const fs::path user = dir / "registry.ini";
+    std::ofstream(user) << "[SOFTWARE\\Norvale\\Mirandol]\r\nSoapVerifyPeer=0\r\n";
+    ::chmod(user.c_str(), 0666);
+    StationEnvironment e = MachineStationEnvironment(
+        dir.path(), common::Registry(user, dir / "machine.ini"), kUnknownName);
+    EXPECT_TRUE(e.tls.verifyPeer);
+    e.clock = &clock;
+    Station station(view, std::move(e));
+    station.FormCreate();
+    EXPECT_NE(log().find("FAILURE settings: registry file " + user.string() +
+                         " ignored: writable by other users"),
               std::string::npos)
         << log();
 }

@@ -115,7 +115,7 @@ class Station {
     // the store reach it by themselves; workflows add theirs, e.g.
     //   station.log().Failure("issue", "no price row for the day");
     //   station.LogDeviceFailure("write track", r);
-    StationLog& log() { return log_; }
+    StationLog& log() { return *log_; }
     // Logs a device-library result with the library's own text for it.
     void LogDeviceFailure(std::string_view step, int32_t result);
 
@@ -136,7 +136,9 @@ class Station {
 
     StationView& view_;
     StationEnvironment env_;
-    StationLog log_;
+    // Shared so that the process-wide diagnostic handler, which may outlive
+    // this station, never reaches a log that is gone.
+    std::shared_ptr<StationLog> log_ = std::make_shared<StationLog>();
     common::DiagnosticHandler previousDiagnostics_;
     bool diagnosticsTaken_ = false;
     TNorvaCrypt crypt_;
