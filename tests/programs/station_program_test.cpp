@@ -37,6 +37,11 @@ TEST(StationProgram, MissingFolderIsRefusedUntilSetUp) {
     ASSERT_EQ(::stat(home.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
+    // A service option without its value starts nothing either.
+    const auto encrypt = mirandol(dir / "other", {"--encrypt"});
+    EXPECT_EQ(encrypt.status, 2);
+    EXPECT_EQ(encrypt.errors.rfind("mirandol: --encrypt needs a value\nusage: mirandol", 0), 0u);
+
     const auto cli = testsupport::runProgram(testsupport::binPath("mirandol-cli").string(),
                                              {"--home", (dir / "typo").string(), "status"});
     EXPECT_EQ(cli.status, 1);
