@@ -95,5 +95,6 @@ function(mirandol_add_fuzzer name)
     COMMAND ${name} -max_total_time=${MIRANDOL_FUZZ_SECONDS} -rss_limit_mb=2048
             -seed=${MIRANDOL_FUZZ_SEED} -print_final_stats=1 ${workdir} ${seed_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz
-    TIMEOUT 600)
+    TIMEOUT 600
+    ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()

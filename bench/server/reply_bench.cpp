@@ -101,6 +101,24 @@ const std::string& produce() {
     return s;
 }
 
+// A path that is not there makes the lookup read the whole reply; in a
+// reply broken near its end, the stretch before the fault is read once more,
+// byte by byte, so that nothing the parser read ahead is lost.
+void lookupMissing(benchmark::State& state, const std::string& bytes) {
+    const std::string text = fromWindows1252(bytes);
+    const KeyPathScanner scanner(text);
+    for (auto _ : state) benchmark::DoNotOptimize(scanner.lookup("qlPaycardStartupResult;none"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_LookupMissingInWholeReply(benchmark::State& s) {
+    lookupMissing(s, startup());
+}
+void BM_LookupMissingInBrokenReply(benchmark::State& s) {
+    static const std::string broken = startup().substr(0, startup().size() - 40) + "<x></y>";
+    lookupMissing(s, broken);
+}
+
 void BM_StartupDecode(benchmark::State& s) {
     decodeBench(s, RequestKind::Startup, startup());
 }
@@ -124,5 +142,7 @@ BENCHMARK(BM_StartupPlainDocumentParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProduceDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProducePlainDocumentParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProducePlainStreamingRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupMissingInWholeReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupMissingInBrokenReply)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

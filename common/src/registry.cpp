@@ -1,11 +1,18 @@
 // Registry stand-in kept in profile files.
 #include "common/registry.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
 
+#include "common/diagnostics.h"
 #include "common/profile.h"
+#include "common/trusted_file.h"
 
 namespace common {
 
@@ -44,6 +51,36 @@ std::optional<std::uint32_t> parseDword(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
+// The user's home folder from the password database, for a process started
+// without HOME.
+std::optional<fs::path> passwordHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir || found->pw_dir[0] != '/')
+        return std::nullopt;
+    return fs::path(found->pw_dir);
+}
+
+// Whether `file` may be read or written; an untrusted file is noted once.
+bool trusted(const fs::path& file) {
+    const auto reason = UntrustedFileReason(file);
+    if (!reason) return true;
+    static std::mutex noted;
+    static std::set<std::string> reported;
+    std::lock_guard lock(noted);
+    const std::string note = "registry file " + file.string() + " ignored: " + *reason;
+    if (reported.insert(note).second) Diagnose(note);
+    return false;
+}
+
+// The file's document when it exists, may be believed and can be read.
+std::optional<ProfileDocument> loadTrusted(const fs::path& file) {
+    if (file.empty() || !trusted(file)) return std::nullopt;
+    return ProfileDocument::load(file);
+}
+
 }  // namespace
 
 Registry::Registry() : Registry(defaultUserFile(), defaultMachineFile()) {}
@@ -52,13 +89,16 @@ Registry::Registry(fs::path userFile, fs::path machineFile)
     : userFile_(std::move(userFile)), machineFile_(std::move(machineFile)) {}
 
 fs::path Registry::defaultUserFile() {
+    // Never a shared folder such as /tmp, where anybody could plant values.
     fs::path base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
         base = fs::path(home) / ".config";
+    } else if (const auto home = passwordHome()) {
+        base = *home / ".config";
     } else {
-        base = "/tmp";
+        return {};
     }
     return base / "mirandol" / "registry.ini";
 }
@@ -81,7 +121,7 @@ std::string Registry::normalizeKey(std::string_view key) {
 std::optional<std::string> Registry::readString(std::string_view key, std::string_view name) const {
     const std::string section = normalizeKey(key);
     for (const fs::path* file : {&userFile_, &machineFile_}) {
-        const auto doc = ProfileDocument::load(*file);
+        const auto doc = loadTrusted(*file);
         if (!doc) continue;
         if (auto value = doc->value(section, name)) return value;
     }
@@ -98,7 +138,7 @@ std::optional<std::uint32_t> Registry::readDword(std::string_view key,
 bool Registry::keyExists(std::string_view key) const {
     const std::string section = normalizeKey(key);
     for (const fs::path* file : {&userFile_, &machineFile_}) {
-        const auto doc = ProfileDocument::load(*file);
+        const auto doc = loadTrusted(*file);
         if (doc && doc->hasSection(section)) return true;
     }
     return false;
@@ -106,9 +146,10 @@ bool Registry::keyExists(std::string_view key) const {
 
 bool Registry::writeRaw(std::string_view key, std::string_view name, std::string_view text) {
     std::lock_guard lock(registryMutex());
+    if (userFile_.empty()) return false;
     std::error_code ec;
     if (userFile_.has_parent_path()) fs::create_directories(userFile_.parent_path(), ec);
-    auto doc = ProfileDocument::load(userFile_);
+    auto doc = loadTrusted(userFile_);
     if (!doc) return false;
     doc->write(normalizeKey(key), name, text);
     return doc->save(userFile_);
@@ -130,7 +171,7 @@ bool Registry::writeDword(std::string_view key, std::string_view name, std::uint
 
 bool Registry::deleteValue(std::string_view key, std::string_view name) {
     std::lock_guard lock(registryMutex());
-    auto doc = ProfileDocument::load(userFile_);
+    auto doc = loadTrusted(userFile_);
     if (!doc || !doc->removeKey(normalizeKey(key), name)) return false;
     return doc->save(userFile_);
 }

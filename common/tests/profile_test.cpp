@@ -174,6 +174,29 @@ TEST(Profile, SaveReplacesAtomicallyAndKeepsPermissions) {
     EXPECT_EQ(entries, 2u);
 }
 
+// Settings files hold enciphered secrets under a key anybody can read: a new
+// one is for its owner only. A file the operator made read-only stays as it
+// is, and the failure says which file.
+TEST(Profile, NewFileOwnerOnlyReadOnlyFileUnchanged) {
+    testsupport::TempDir dir;
+    const fs::path ini = dir / "Mirandol.ini";
+    ASSERT_TRUE(common::writeProfileString(ini, "Optionen", "PINC", "A1B2"));
+    struct stat st {};
+    ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
+    auto doc = ProfileDocument::load(ini);
+    ASSERT_TRUE(doc);
+    doc->write("Optionen", "PINC", "FFFF");
+    std::string why;
+    EXPECT_FALSE(doc->save(ini, &why));
+    EXPECT_EQ(why, "cannot write " + ini.string() + ": the file is read-only");
+    EXPECT_EQ(common::readProfileString(ini, "Optionen", "PINC", ""), "A1B2");
+    ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
 TEST(Profile, FailedSaveLeavesOldFileAndNoTemporary) {
     testsupport::TempDir dir;
     const fs::path ini = dir / "Mirandol.ini";

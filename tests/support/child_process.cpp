@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@ namespace testsupport {
 using Clock = std::chrono::steady_clock;
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env) {
+                           const std::map<std::string, std::string>& env, int stderrFd) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     if (pipe2(out, O_CLOEXEC) != 0) {
@@ -57,6 +59,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         if (getppid() != parent) _exit(127);
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
+        if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
         setpgid(0, 0);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
@@ -170,7 +173,25 @@ int ChildProcess::terminate() {
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, const std::string& input,
                      std::chrono::milliseconds timeout) {
-    ChildProcess child(program, args, env);
+    // Standard error into a file of its own, read when the program is done.
+    const int errors = memfd_create("stderr", MFD_CLOEXEC);
+    if (errors < 0) throw std::runtime_error("memfd_create failed");
+    struct CloseErrors {
+        int fd;
+        ~CloseErrors() { close(fd); }
+    } closeErrors{errors};
+    auto readErrors = [errors] {
+        std::string text;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = pread(errors, buffer, sizeof buffer, at);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+            at += n;
+        }
+        return text;
+    };
+    ChildProcess child(program, args, env, errors);
     if (!input.empty()) child.writeStdin(input);
     child.closeStdin();
     RunResult result;
@@ -180,11 +201,36 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
         if (auto status = child.waitForExit(std::chrono::milliseconds(0))) {
             result.output += child.readAvailable(std::chrono::milliseconds(50));
             result.status = *status;
+            result.errors = readErrors();
             return result;
         }
     }
     child.terminate();
     result.status = -1;
+    result.errors = readErrors();
+    return result;
+}
+
+RunResult runProgramOnFullDisk(const std::string& program, const std::vector<std::string>& args,
+                               long limitBytes) {
+    // The child inherits the limit and the ignored signal (a write past the
+    // limit then fails instead of killing the program).
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(limitBytes);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    RunResult result;
+    try {
+        result = runProgram(program, args);
+    } catch (...) {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+        throw;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
     return result;
 }
 

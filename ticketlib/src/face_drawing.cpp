@@ -140,7 +140,7 @@ int32_t CTickObject::DrawObjects(QPainter& painter, const PhotoSource& photos) {
                 const int32_t k = photoNumber++;
                 if (suppressAcquire_ || !photos) break;
                 const std::span<const uint8_t> file = photos(k);
-                const CPicture photo(file, o.flags, o.right - o.left, o.bottom - o.top);
+                const CPicture photo(file, o);
                 DrawPicture(painter, o, {photo.data(), photo.size()});
                 break;
             }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QTransform>
+#include <algorithm>
 
 #include "vendrix/image_driver.h"
 
@@ -17,7 +18,17 @@ bool sensibleSize(int32_t width, int32_t height) {
            height <= CImageDriver::kMaxSide && int64_t{width} * height <= kMaxDots;
 }
 
+// `to - from` without overflow: spans beyond 32 bits become the largest.
+int32_t span(int32_t from, int32_t to) {
+    const int64_t d = int64_t{to} - from;
+    return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
+
+CPicture::CPicture(std::span<const uint8_t> data, const OBJ_PROPERTY& object)
+    : CPicture(data, object.flags, span(object.left, object.right),
+               span(object.top, object.bottom)) {}
 
 CPicture::CPicture(std::span<const uint8_t> data, int32_t flags, int32_t width, int32_t height) {
     if (data.empty()) return;

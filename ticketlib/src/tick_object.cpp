@@ -117,8 +117,7 @@ int32_t CTickObject::SelectMask(int32_t index) {
     pictures_.reserve(objects_.size());
     for (const MaskObject& o : objects_) {
         if (o.prop.type == kObjPicture && o.dataLength > 0)
-            pictures_.emplace_back(std::span<const uint8_t>(o.data, o.dataLength), o.prop.flags,
-                                   o.prop.right - o.prop.left, o.prop.bottom - o.prop.top);
+            pictures_.emplace_back(std::span<const uint8_t>(o.data, o.dataLength), o.prop);
         else
             pictures_.emplace_back();
     }

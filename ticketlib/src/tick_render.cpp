@@ -27,8 +27,7 @@ int32_t CTickObject::RenderLayer(int32_t layer, const PhotoSource& photos,
                 photos ? photos(photoNumber) : std::span<const uint8_t>();
             ++photoNumber;
             if (file.empty()) continue;
-            photo = CPicture(file, o.prop.flags, o.prop.right - o.prop.left,
-                             o.prop.bottom - o.prop.top);
+            photo = CPicture(file, o.prop);
             data = std::span<const uint8_t>(photo.data(), photo.size());
             if (data.empty()) {
                 if (issues) issues->push_back({static_cast<int32_t>(i), 0, vendrix::kTextPicture});

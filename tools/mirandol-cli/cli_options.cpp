@@ -1,8 +1,5 @@
 #include "cli_options.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "common/date_time.h"
 
 namespace mirandolcli {
@@ -19,11 +16,9 @@ std::pair<std::string, std::optional<std::string>> splitOption(const std::string
 }  // namespace
 
 double ParseNumber(const std::string& what, const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || !std::isfinite(value) || value < 0)
-        throw UsageError(what + ": not a number: " + text);
-    return value;
+    const auto value = common::ParseDecimal(text);
+    if (!value || *value < 0) throw UsageError(what + ": not a number: " + text);
+    return *value;
 }
 
 Day ParseDay(const std::string& what, const std::string& text) {

@@ -4,16 +4,15 @@
 
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "common/command_line.h"
 
 namespace mirandolcli {
 
 // A command line that cannot be run: exit status 2 and the usage text.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using common::UsageError;
 
 struct GlobalOptions {
     std::optional<std::filesystem::path> home;  // --home

@@ -2,6 +2,9 @@
 //
 //   mirandol-cli [--home DIR] [--yes] [--timeout SECONDS] COMMAND [ARGS ...]
 //
+// The station folder must exist (a mistyped one is refused: ok false with
+// the reason as "error", exit status 1); "mirandol --init-home" sets one up.
+//
 // Prints one JSON object, {"ok": ..., "messages": [...], <the command's
 // fields>}, and ends with 0 when ok is true, 1 when not, 2 on a usage error
 // (the usage text then goes to standard error).
@@ -13,6 +16,7 @@
 #include "cli_options.h"
 #include "commands/command.h"
 #include "station/program_version.h"
+#include "station/station_folder.h"
 
 using namespace mirandolcli;
 
@@ -64,6 +68,17 @@ int main(int argc, char** argv) {
     }
     const Command* command = FindCommand(options.command);
     if (!command) return usageError("unknown command " + options.command);
+    // A mistyped folder must not become a new, empty station.
+    const mirandol::StationFolderChoice home =
+        options.home ? mirandol::StationFolderChoice{*options.home, "--home"}
+                     : mirandol::CurrentStationFolderChoice();
+    if (const auto problem = mirandol::PrepareStationFolder(home, false)) {
+        std::cerr << "mirandol-cli: " << *problem << "\n";
+        nlohmann::ordered_json result = {
+            {"ok", false}, {"messages", nlohmann::json::array()}, {"error", *problem}};
+        std::cout << result.dump(2) << std::endl;
+        return 1;
+    }
 
     useOffscreenUnlessDisplayed();
     QGuiApplication app(argc, argv);

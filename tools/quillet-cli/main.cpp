@@ -4,12 +4,9 @@
 //   {"ok": true|false, "result": ResultCode, "error": "ErrorText", "record": {...}}
 //
 // Exit status 0 when ok is true (the server answered and accepted), else 1.
-// Bad arguments also give ok false (result -1, the problem as error) and a
-// usage text on standard error.
-#include <cctype>
-#include <cmath>
+// Bad arguments also give ok false (result -1, the problem as error), a
+// usage text on standard error and exit status 2.
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -19,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/command_line.h"
 #include "mirandol/server/quillet_soap.h"
 #include "record_json.h"
 
@@ -36,11 +34,10 @@ const char* const Usage =
     "  whitelist chid= dtsn= tznr= tpnr= fdat= tdat=\n"
     "  status srnr= stat= chid= dtsn=\n"
     "  ticketinfo srnr= | ticketinfo imaq=\n"
-    "  dates: YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS\n";
+    "  dates: YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS\n"
+    "       quillet-cli --help | --version\n";
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using common::UsageError;
 
 struct Options {
     std::string url;
@@ -55,20 +52,11 @@ struct Options {
 };
 
 int32_t intValue(const std::string& name, const std::string& text) {
-    int32_t value = 0;
-    if (!parseInt(text, value) || text.empty() || text[0] == ' ')
-        throw UsageError(name + ": not a whole number: " + text);
-    return value;
+    return common::RequireNumber<int32_t>(name, text);
 }
 
 double decimalValue(const std::string& name, const std::string& text) {
-    // The program never sets a locale, so strtod reads "." as the point.
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || !std::isfinite(value) ||
-        std::isspace(static_cast<unsigned char>(text[0])))
-        throw UsageError(name + ": not a number: " + text);
-    return value;
+    return common::RequireDecimal(name, text);
 }
 
 bool boolValue(const std::string& name, const std::string& text) {
@@ -89,11 +77,10 @@ common::DateTime dateValue(const std::string& name, const std::string& text) {
     }
 }
 
-Options parseArguments(int argc, char** argv) {
+Options parseArguments(common::Arguments& args) {
     Options o;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string a = args[i];
+    while (!args.done()) {
+        std::string a = args.next();
         if (!o.op.empty()) {
             const auto eq = a.find('=');
             if (eq == std::string::npos || eq == 0) throw UsageError("expected key=value: " + a);
@@ -110,17 +97,11 @@ Options parseArguments(int argc, char** argv) {
             inlineValue = a.substr(eq + 1);
             a.resize(eq);
         }
-        auto value = [&]() -> std::string {
-            if (inlineValue) return *inlineValue;
-            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-            return args[++i];
-        };
+        auto value = [&]() { return inlineValue ? *inlineValue : args.value(a); };
         if (a == "--url") {
             o.url = value();
         } else if (a == "--port") {
-            const int32_t port = intValue("--port", value());
-            if (port < 1 || port > 65535) throw UsageError("--port: out of range");
-            o.port = static_cast<uint16_t>(port);
+            o.port = common::RequireNumber<uint16_t>("--port", value(), 1, 65535);
         } else if (a == "--ssl") {
             o.ssl = boolValue("--ssl", value());
         } else if (a == "--cafile") {
@@ -134,7 +115,7 @@ Options parseArguments(int argc, char** argv) {
         } else if (a == "--log-dir") {
             o.logDir = value();
         } else {
-            throw UsageError("unknown option " + a);
+            common::Arguments::unknown(a);
         }
     }
     if (o.url.empty()) throw UsageError("--url is needed");
@@ -225,11 +206,15 @@ void print(bool ok, int32_t result, const std::string& error,
               << std::endl;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(common::Arguments& args) {
+    Options o;
     try {
-        const Options o = parseArguments(argc, argv);
+        o = parseArguments(args);
+    } catch (const UsageError& e) {
+        print(false, kResultFailed, e.what(), nlohmann::ordered_json::object());
+        throw;
+    }
+    try {
         TQuilletSOAP client;
         client.Configure(o.url, o.port, *o.pin, *o.qlid, o.ssl);
         client.SetTlsOptions(o.tls);
@@ -245,11 +230,16 @@ int main(int argc, char** argv) {
         print(ok, client.ResultCode(), client.ErrorText(), record);
         return ok ? 0 : 1;
     } catch (const UsageError& e) {
-        std::cerr << "quillet-cli: " << e.what() << "\n" << Usage;
-        print(false, -1, e.what(), nlohmann::ordered_json::object());
-        return 1;
+        print(false, kResultFailed, e.what(), nlohmann::ordered_json::object());
+        throw;
     } catch (const std::exception& e) {
-        print(false, -1, e.what(), nlohmann::ordered_json::object());
+        print(false, kResultFailed, e.what(), nlohmann::ordered_json::object());
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return common::RunTool({"quillet-cli", Usage}, argc, argv, run);
 }

@@ -3,21 +3,24 @@
 //
 //   tdf-compile SOURCE -o OUT.tdf
 //   tdf-compile --dump IN.tdf [-o OUT.txt]
-#include <cstdio>
+//
+// The output replaces an existing file in one step, so a failed write (a
+// full disk) leaves the old file as it was.
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
+#include "common/command_line.h"
+#include "common/file_replace.h"
 #include "tdf_text.h"
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: tdf-compile SOURCE -o OUT.tdf\n"
-                 "       tdf-compile --dump IN.tdf [-o OUT.txt]\n";
-    return 2;
-}
+const char* const kUsage =
+    "usage: tdf-compile SOURCE -o OUT.tdf\n"
+    "       tdf-compile --dump IN.tdf [-o OUT.txt]\n"
+    "       tdf-compile --help | --version\n";
 
 bool readFile(const std::string& path, std::string* out) {
     std::ifstream in(path, std::ios::binary);
@@ -26,30 +29,29 @@ bool readFile(const std::string& path, std::string* out) {
     return true;
 }
 
-bool writeFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    return bool(out.flush());
+int writeFile(const std::string& path, const std::string& bytes) {
+    std::string why;
+    if (common::ReplaceFile(path, bytes, common::NewFileMode::Usual, &why)) return 0;
+    std::cerr << "tdf-compile: " << why << "\n";
+    return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(common::Arguments& args) {
     bool dump = false;
     std::string input, output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--dump") {
+    while (!args.done()) {
+        const std::string a = args.next();
+        if (a == "--dump")
             dump = true;
-        } else if (a == "-o" && i + 1 < argc) {
-            output = argv[++i];
-        } else if (!a.empty() && a[0] != '-' && input.empty()) {
+        else if (a == "-o")
+            output = args.value(a);
+        else if (!a.empty() && a[0] != '-' && input.empty())
             input = a;
-        } else {
-            return usage();
-        }
+        else
+            common::Arguments::unknown(a);
     }
-    if (input.empty() || (!dump && output.empty())) return usage();
+    if (input.empty()) throw common::UsageError("no input file given");
+    if (!dump && output.empty()) throw common::UsageError("no output file given (-o)");
 
     std::string bytes;
     if (!readFile(input, &bytes)) {
@@ -64,19 +66,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string text = tdfc::toSource(table);
-        if (output.empty()) {
-            std::cout << text;
-            return std::cout.good() ? 0 : 1;
-        }
-        if (writeFile(output, text.data(), text.size())) return 0;
-    } else {
-        if (!tdfc::parseSource(bytes, &table, &error)) {
-            std::cerr << "tdf-compile: " << input << ": " << error << "\n";
-            return 1;
-        }
-        const auto image = tdfc::toImage(table);
-        if (writeFile(output, image.data(), image.size())) return 0;
+        if (!output.empty()) return writeFile(output, text);
+        std::cout << text;
+        return std::cout.good() ? 0 : 1;
     }
-    std::cerr << "tdf-compile: cannot write " << output << "\n";
-    return 1;
+    if (!tdfc::parseSource(bytes, &table, &error)) {
+        std::cerr << "tdf-compile: " << input << ": " << error << "\n";
+        return 1;
+    }
+    const auto image = tdfc::toImage(table);
+    return writeFile(output, std::string(image.begin(), image.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return common::RunTool({"tdf-compile", kUsage}, argc, argv, run);
 }

@@ -3,16 +3,24 @@
 #include <cstdio>
 #include <sstream>
 
+#include "common/command_line.h"
+
 namespace tdfc {
 
 namespace {
 
+// Limits of the format, as the device library checks them.
+constexpr int kImageBits = 2048;   // a track image holds at most 256 bytes
+constexpr int kFieldLimit = 2040;  // mask-number field: position + 16 at most
+constexpr int kFieldWidthLimit = 16;
+constexpr int kTypeCount = 7;  // variable types 1..7
+// Types 3, 4 and 5 (date, time, date and time) have a fixed dimension.
+constexpr int kFixedDimension[kTypeCount + 1] = {0, 0, 0, 13, 11, 24, 0, 0};
+
 bool parseNumber(const std::string& word, int lo, int hi, int* out) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    const long v = strtol(word.c_str(), &end, 0);
-    if (*end != 0 || v < lo || v > hi) return false;
-    *out = int(v);
+    const auto value = common::ParseInteger(word, lo, hi);
+    if (!value) return false;
+    *out = int(*value);
     return true;
 }
 
@@ -77,8 +85,12 @@ bool statement(const std::vector<std::string>& w, Table* t, std::string* why) {
     }
     if (kw == "field") {
         int pos = 0, width = 0;
-        if (n != 3 || !num(1, -32768, 65535, &pos) || !num(2, -32768, 65535, &width))
-            return (*why = "field takes a position and a width", false);
+        if (n != 3 || !num(1, 0, kFieldLimit - kFieldWidthLimit, &pos) ||
+            !num(2, 0, kFieldWidthLimit, &width))
+            return (*why = "field takes a position 0.." +
+                           std::to_string(kFieldLimit - kFieldWidthLimit) + " and a width 0.." +
+                           std::to_string(kFieldWidthLimit),
+                    false);
         for (auto& p : t->pairs) p[0] = pos, p[1] = width;
         return true;
     }
@@ -105,8 +117,15 @@ bool statement(const std::vector<std::string>& w, Table* t, std::string* why) {
     if (kw == "var") {
         Var v{0, 0, 1};
         if (n < 3 || n > 4) return (*why = "var takes a number, bits and an optional type", false);
-        if (!num(1, -32768, 32767, &v.number) || !num(2, -32768, 32767, &v.bits)) return false;
-        if (n == 4 && !num(3, -32768, 32767, &v.type)) return false;
+        if (!num(1, -32768, 32767, &v.number)) return false;
+        if (!parseNumber(w[2], 1, kImageBits, &v.bits))
+            return (*why = "var: bits must be 1.." + std::to_string(kImageBits), false);
+        if (n == 4 && !parseNumber(w[3], 1, kTypeCount, &v.type))
+            return (*why = "var: type must be 1.." + std::to_string(kTypeCount), false);
+        if (kFixedDimension[v.type] && v.bits != kFixedDimension[v.type])
+            return (*why = "var: type " + std::to_string(v.type) + " takes " +
+                           std::to_string(kFixedDimension[v.type]) + " bits",
+                    false);
         if (m.vars.size() >= 32767) return (*why = "too many variables", false);
         m.vars.push_back(v);
         return true;
@@ -141,6 +160,24 @@ std::string quoted(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// A mask's variables and the mask-number field must fit one track image.
+bool masksFitTheImage(const Table& t, std::string* error) {
+    for (const Mask& m : t.masks) {
+        int bits = t.pairs[0][1];
+        for (const Var& v : m.vars) bits += v.bits;
+        if (bits > kImageBits)
+            return (*error = "mask " + std::to_string(m.number) + " takes " + std::to_string(bits) +
+                             " bits, more than the " + std::to_string(kImageBits) +
+                             " of a track image",
+                    false);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool parseSource(const std::string& text, Table* out, std::string* error) {
     *out = Table{};
     std::istringstream in(text);
@@ -155,7 +192,7 @@ bool parseSource(const std::string& text, Table* out, std::string* error) {
         }
     }
     if (out->masks.size() > 32767) return (*error = "too many masks", false);
-    return true;
+    return masksFitTheImage(*out, error);
 }
 
 std::vector<uint8_t> toImage(const Table& t) {

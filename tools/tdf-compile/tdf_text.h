@@ -14,7 +14,10 @@
 //                              when not given)
 //
 // Numbers are decimal or 0x-hexadecimal and must fit 16 signed bits
-// (header words and pairs: 16 bits either way).
+// (header words and pairs: 16 bits either way), and the format's limits:
+// the mask-number field at position 0..2024 with width 0..16, a variable of
+// 1..2048 bits and type 1..7 (types 3, 4 and 5 of 13, 11 and 24 bits), and
+// all of a mask's bits within the 2048 bits of a track image.
 #pragma once
 
 #include <cstdint>

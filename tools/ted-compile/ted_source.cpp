@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 
 #include "base64.h"
@@ -33,9 +34,31 @@ const std::map<std::string, int32_t> kTextFormat = {{"center", 1},     {"right",
                                                     {"vcenter", 4},    {"bottom", 8},
                                                     {"wordbreak", 16}, {"singleline", 32}};
 
+// A whole number that the file's field of type T can hold; anything else
+// (a fraction, a text, a number too large) is refused, never cut to fit.
+template <class T>
+T Number(const json& value, const std::string& where, const char* name) {
+    constexpr auto lo = std::numeric_limits<T>::min();
+    constexpr auto hi = std::numeric_limits<T>::max();
+    if (value.is_number_unsigned()) {
+        if (value.get<uint64_t>() <= uint64_t(hi)) return static_cast<T>(value.get<uint64_t>());
+    } else if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        if (v >= int64_t(lo) && (v < 0 || uint64_t(v) <= uint64_t(hi))) return static_cast<T>(v);
+    }
+    throw SourceError(where + ": " + name + " must be a whole number from " + std::to_string(lo) +
+                      " to " + std::to_string(hi) + ", not " + value.dump());
+}
+
+// The member `name` of `object` as a number of type T, or `fallback` when absent.
+template <class T>
+T Field(const json& object, const char* name, T fallback, const std::string& where) {
+    return object.contains(name) ? Number<T>(object[name], where, name) : fallback;
+}
+
 int32_t Flags(const json& value, const std::map<std::string, int32_t>& names,
               const std::string& where) {
-    if (value.is_number_integer()) return value.get<int32_t>();
+    if (value.is_number()) return Number<int32_t>(value, where, "flags");
     if (!value.is_array()) throw SourceError(where + ": flags must be a number or a list of names");
     int32_t flags = 0;
     for (const json& name : value) {
@@ -47,9 +70,11 @@ int32_t Flags(const json& value, const std::map<std::string, int32_t>& names,
 }
 
 uint32_t Colour(const json& value, const std::string& where) {
-    if (value.is_number_unsigned()) return value.get<uint32_t>();
-    const std::string text = value.get<std::string>();
-    if (text.size() != 7 || text[0] != '#') throw SourceError(where + ": colour must be #RRGGBB");
+    if (value.is_number()) return Number<uint32_t>(value, where, "colour");
+    const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+    if (text.size() != 7 || text[0] != '#' ||
+        text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        throw SourceError(where + ": colour must be #RRGGBB, not " + value.dump());
     const unsigned long rgb = std::stoul(text.substr(1), nullptr, 16);
     // Stored as 0x00BBGGRR.
     return static_cast<uint32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
@@ -70,19 +95,20 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path, const std::stri
 
 FONT_RECORD Font(const json& f, const std::string& where) {
     FONT_RECORD font{};
-    font.height = f.value("height", -24);
-    font.width = f.value("width", 0);
-    font.escapement = f.value("escapement", 0);
-    font.orientation = f.value("orientation", font.escapement);
-    font.weight = f.value("weight", 400);
+    const std::string at = where + ", font";
+    font.height = Field<int32_t>(f, "height", -24, at);
+    font.width = Field<int32_t>(f, "width", 0, at);
+    font.escapement = Field<int32_t>(f, "escapement", 0, at);
+    font.orientation = Field<int32_t>(f, "orientation", font.escapement, at);
+    font.weight = Field<int32_t>(f, "weight", 400, at);
     font.italic = f.value("italic", false) ? 1 : 0;
     font.underline = f.value("underline", false) ? 1 : 0;
     font.strikeOut = f.value("strikeOut", false) ? 1 : 0;
-    font.charSet = static_cast<uint8_t>(f.value("charSet", 0));
-    font.outPrecision = static_cast<uint8_t>(f.value("outPrecision", 0));
-    font.clipPrecision = static_cast<uint8_t>(f.value("clipPrecision", 0));
-    font.quality = static_cast<uint8_t>(f.value("quality", 0));
-    font.pitchAndFamily = static_cast<uint8_t>(f.value("pitchAndFamily", 0));
+    font.charSet = Field<uint8_t>(f, "charSet", 0, at);
+    font.outPrecision = Field<uint8_t>(f, "outPrecision", 0, at);
+    font.clipPrecision = Field<uint8_t>(f, "clipPrecision", 0, at);
+    font.quality = Field<uint8_t>(f, "quality", 0, at);
+    font.pitchAndFamily = Field<uint8_t>(f, "pitchAndFamily", 0, at);
     const std::string face = Utf8ToCp1252(f.value("face", std::string("Arial")));
     if (face.size() >= sizeof font.faceName) throw SourceError(where + ": font face too long");
     std::memcpy(font.faceName, face.data(), face.size());
@@ -117,12 +143,15 @@ MaskObjectSource Object(const json& o, const std::filesystem::path& baseDir,
     const json& rect = o.at("rect");
     if (!rect.is_array() || rect.size() != 4)
         throw SourceError(where + ": rect needs four numbers");
-    p.left = rect[0], p.top = rect[1], p.right = rect[2], p.bottom = rect[3];
-    p.penWidth = o.value("penWidth", 1);
-    p.penStyle = o.value("penStyle", 0);
+    p.left = Number<int32_t>(rect[0], where, "rect");
+    p.top = Number<int32_t>(rect[1], where, "rect");
+    p.right = Number<int32_t>(rect[2], where, "rect");
+    p.bottom = Number<int32_t>(rect[3], where, "rect");
+    p.penWidth = Field<int32_t>(o, "penWidth", 1, where);
+    p.penStyle = Field<int32_t>(o, "penStyle", 0, where);
     if (o.contains("textFormat")) p.textFormat = Flags(o["textFormat"], kTextFormat, where);
     if (o.contains("flags")) p.flags = Flags(o["flags"], kObjectFlags, where);
-    p.reserved = o.value("reserved", 0);
+    p.reserved = Field<int32_t>(o, "reserved", 0, where);
     p.lineColour = o.contains("lineColour") ? Colour(o["lineColour"], where) : 0x000000;
     p.fillColour = o.contains("fillColour") ? Colour(o["fillColour"], where) : 0xFFFFFF;
     if (p.type == kObjText || p.type == kObjText2) {
@@ -169,7 +198,8 @@ std::vector<uint8_t> Compile(const json& source, const std::filesystem::path& ba
     if (source.contains("info")) {
         const json& info = source["info"];
         if (!info.is_array() || info.size() != 7) throw SourceError("info needs seven numbers");
-        for (std::size_t i = 0; i < 7; ++i) header.info[i] = info[i];
+        for (std::size_t i = 0; i < 7; ++i)
+            header.info[i] = Number<int32_t>(info[i], "file", "info");
     }
     std::vector<MaskSource> masks;
     const json& list = source.at("masks");
@@ -179,17 +209,19 @@ std::vector<uint8_t> Compile(const json& source, const std::filesystem::path& ba
         MaskSource mask{};
         MASK_HEADER& h = mask.header;
         h.magic = kMaskMagic;
-        h.width = mj.at("width");
-        h.height = mj.at("height");
-        h.xOffset = mj.value("xOffset", 0);
-        h.yOffset = mj.value("yOffset", 0);
+        h.width = Number<int32_t>(mj.at("width"), where, "width");
+        h.height = Number<int32_t>(mj.at("height"), where, "height");
+        h.xOffset = Field<int32_t>(mj, "xOffset", 0, where);
+        h.yOffset = Field<int32_t>(mj, "yOffset", 0, where);
         h.flags = mj.contains("flags") ? Flags(mj["flags"], kMaskFlags, where) : 0;
-        h.varnishIndex = mj.value("varnishIndex", -1);
+        h.varnishIndex = Field<int32_t>(mj, "varnishIndex", -1, where);
         if (mj.contains("info")) {
             const json& info = mj["info"];
             if (!info.is_array() || info.size() != 3)
                 throw SourceError(where + ": info needs three numbers");
-            h.info8 = info[0], h.info12 = info[1], h.info16 = info[2];
+            h.info8 = Number<int32_t>(info[0], where, "info");
+            h.info12 = Number<int32_t>(info[1], where, "info");
+            h.info16 = Number<int32_t>(info[2], where, "info");
         }
         const std::string name = Utf8ToCp1252(mj.value("name", std::string()));
         if (name.size() > sizeof h.name) throw SourceError(where + ": name longer than 24 bytes");

@@ -7,22 +7,10 @@
 #include "options.h"
 #include "render_actions.h"
 
-int main(int argc, char** argv) {
-    render::Options options;
-    try {
-        options = render::ParseOptions(argc, argv);
-    } catch (const render::UsageError& e) {
-        std::cerr << "ticket-render: " << e.what() << "\n" << render::UsageText();
-        return 2;
-    }
-    if (options.help) {
-        std::cout << render::UsageText();
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "ticket-render " << MIRANDOL_VERSION << "\n";
-        return 0;
-    }
+namespace {
+
+int Render(common::Arguments& args) {
+    const render::Options options = render::ParseOptions(args);
     try {
         CTickObject ticket;
         render::PrepareTicket(ticket, options);
@@ -35,4 +23,10 @@ int main(int argc, char** argv) {
         std::cerr << "ticket-render: " << e.what() << "\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return common::RunTool({"ticket-render", render::UsageText()}, argc, argv, Render);
 }

@@ -1,8 +1,6 @@
 // Parsing the command line of ticket-render.
 #include "options.h"
 
-#include <charconv>
-#include <cstdio>
 #include <string_view>
 
 #include "common/windows1252.h"
@@ -11,13 +9,7 @@ namespace render {
 namespace {
 
 long long Number(std::string_view what, std::string_view text, long long min, long long max) {
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min ||
-        value > max)
-        throw UsageError(std::string(what) + ": expected a number from " + std::to_string(min) +
-                         " to " + std::to_string(max) + ", not '" + std::string(text) + "'");
-    return value;
+    return common::RequireInteger(what, text, min, max);
 }
 
 std::string Cp1252(std::string_view what, std::string_view text) {
@@ -53,12 +45,9 @@ Setting ParseSetting(std::string_view text) {
         case 'I':
             s.integer = Number("--set", value, -2147483648LL, 2147483647LL);
             break;
-        case 'F': {
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), s.real);
-            if (value.empty() || ec != std::errc() || end != value.data() + value.size())
-                throw UsageError("--set: not a number: '" + std::string(value) + "'");
+        case 'F':
+            s.real = common::RequireDecimal("--set", value);
             break;
-        }
         case 'S':
             s.text = Cp1252("--set", value);
             break;
@@ -80,7 +69,6 @@ void ParsePhoto(std::string_view text, Options& o) {
 }
 
 void Check(const Options& o) {
-    if (o.help || o.version) return;
     if (o.maskFile.empty()) throw UsageError("no mask file given");
     if (o.mask < 0) throw UsageError("--mask INDEX is required");
     if ((o.layer != 0) != !o.raw.empty()) throw UsageError("--layer and --raw go together");
@@ -109,38 +97,30 @@ const char* UsageText() {
            "Texts are UTF-8. Exit status 0 done, 1 failed, 2 wrong command line.\n";
 }
 
-Options ParseOptions(int argc, char** argv) {
+Options ParseOptions(common::Arguments& args) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc) throw UsageError(std::string(arg) + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--mask") {
-            o.mask = static_cast<int>(Number(arg, value(), 0, 1000000));
+    while (!args.done()) {
+        const std::string arg = args.next();
+        if (arg == "--mask") {
+            o.mask = static_cast<int>(Number(arg, args.value(arg), 0, 1000000));
         } else if (arg == "--set") {
-            o.settings.push_back(ParseSetting(value()));
+            o.settings.push_back(ParseSetting(args.value(arg)));
         } else if (arg == "--barcode") {
-            o.barcode = Cp1252(arg, value());
+            o.barcode = Cp1252(arg, args.value(arg));
         } else if (arg == "--photo") {
-            ParsePhoto(value(), o);
+            ParsePhoto(args.value(arg), o);
         } else if (arg == "--png") {
-            o.png = value();
+            o.png = args.value(arg);
         } else if (arg == "--layer") {
-            o.layer = static_cast<int>(Number(arg, value(), 1, 5));
+            o.layer = static_cast<int>(Number(arg, args.value(arg), 1, 5));
         } else if (arg == "--raw") {
-            o.raw = value();
+            o.raw = args.value(arg);
         } else if (arg == "--lines") {
             o.lines = true;
         } else if (arg == "--colour") {
             o.colour = true;
         } else if (arg.starts_with("-") && arg.size() > 1) {
-            throw UsageError("unknown option " + std::string(arg));
+            common::Arguments::unknown(arg);
         } else if (o.maskFile.empty()) {
             o.maskFile = arg;
         } else {

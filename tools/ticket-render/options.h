@@ -3,16 +3,15 @@
 
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "common/command_line.h"
 
 namespace render {
 
 // A wrong command line: the message is shown with the usage text.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using common::UsageError;
 
 // --set NUM=T:VALUE, the value already converted for the library
 // (texts as windows-1252, dates checked).
@@ -36,12 +35,11 @@ struct Options {
     std::string raw;
     bool lines = false;
     bool colour = false;  // render colour layers (a colour card printer)
-    bool help = false;
-    bool version = false;
 };
 
 const char* UsageText();
-// Throws UsageError.
-Options ParseOptions(int argc, char** argv);
+// Throws UsageError; --help and --version end the parse (common::RunTool
+// answers them).
+Options ParseOptions(common::Arguments& args);
 
 }  // namespace render

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "zorlink32.h"
 #include "zrtool.h"
 
@@ -56,10 +57,6 @@ int32_t readDirectory(Session& s) {
     return dir;
 }
 
-int32_t number(const std::string& text) {
-    return static_cast<int32_t>(std::stol(text, nullptr, 0));
-}
-
 void printVariables(int32_t track) {
     std::printf("mask: %d\n", GetCurMaskNumber(track));
     const int32_t count = ZR_GetNumOfVars(track);
@@ -86,7 +83,7 @@ int directory(Session& s, const std::vector<std::string>&) {
 }
 
 int readTrack(Session& s, const std::vector<std::string>& args) {
-    if (args.size() != 2) return fail("read-track: give APID COID", ZR_E_UNEXPECTED);
+    if (args.size() != 2) throw common::UsageError("read-track: give APID COID");
     const int32_t apid = number(args[0]), coid = number(args[1]);
     if (!loadMasks(apid)) return fail("read-track: mask table", ZR_E_NO_TABLE);
     SetZRConstants(apid, coid);
@@ -103,7 +100,7 @@ int readTrack(Session& s, const std::vector<std::string>& args) {
 
 int writeTrack(Session& s, const std::vector<std::string>& args) {
     if (args.size() < 3)
-        return fail("write-track: give APID COID MASK [VAR=TEXT ...]", ZR_E_UNEXPECTED);
+        throw common::UsageError("write-track: give APID COID MASK [VAR=TEXT ...]");
     const int32_t apid = number(args[0]), coid = number(args[1]), mask = number(args[2]);
     if (!loadMasks(apid)) return fail("write-track: mask table", ZR_E_NO_TABLE);
     SetZRConstants(apid, coid);
@@ -118,10 +115,12 @@ int writeTrack(Session& s, const std::vector<std::string>& args) {
     ZR_CloseHandle(dir);
     for (size_t i = 3; i < args.size(); ++i) {
         const auto eq = args[i].find('=');
-        const int32_t r = eq == std::string::npos
-                              ? ZR_E_UNEXPECTED
-                              : ZR_SetVariable(track, number(args[i].substr(0, eq)),
-                                               args[i].substr(eq + 1).c_str());
+        if (eq == std::string::npos) {
+            ZR_CloseHandle(track);
+            throw common::UsageError("write-track: expected VAR=TEXT, not '" + args[i] + "'");
+        }
+        const int32_t r =
+            ZR_SetVariable(track, number(args[i].substr(0, eq)), args[i].substr(eq + 1).c_str());
         if (r < 0) {
             ZR_CloseHandle(track);
             return fail("write-track: " + args[i], r);
@@ -135,7 +134,7 @@ int writeTrack(Session& s, const std::vector<std::string>& args) {
 }
 
 int deleteLayer(Session& s, const std::vector<std::string>& args) {
-    if (args.size() != 1) return fail("delete-layer: give LAYER", ZR_E_UNEXPECTED);
+    if (args.size() != 1) throw common::UsageError("delete-layer: give LAYER");
     const int32_t dir = readDirectory(s);
     if (dir < 0) return fail("delete-layer: directory", dir);
     const int32_t r = ZR_KillDir(s.handle, dir, number(args[0]));

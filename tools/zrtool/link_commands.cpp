@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/command_line.h"
 #include "zorlink32.h"
 #include "zrtool.h"
 
@@ -42,7 +43,9 @@ int address(Session& s, const std::vector<std::string>&) {
 }
 
 int init(Session& s, const std::vector<std::string>& args) {
-    long parameter = args.empty() ? 0 : std::stol(args[0], nullptr, 0);
+    const int32_t parameter = number(args, 0, 0);
+    if (parameter < 0 || parameter > 0xFFFF)
+        throw common::UsageError("init: the parameter is 0 to 65535");
     int32_t r = ZR_Init(s.handle, static_cast<uint16_t>(parameter));
     if (r != 0) return fail("init", r);
     std::printf("init: ok\n");
@@ -51,10 +54,10 @@ int init(Session& s, const std::vector<std::string>& args) {
 
 int raw(Session& s, const std::vector<std::string>& args) {
     if (args.empty() || args[0].size() != 1)
-        return fail("raw: give one command letter", ZR_E_UNEXPECTED);
+        throw common::UsageError("raw: give one command letter");
     bool ok = true;
     std::vector<uint8_t> data = args.size() > 1 ? parseHex(args[1], &ok) : std::vector<uint8_t>{};
-    if (!ok) return fail("raw: data must be hex digits", ZR_E_UNEXPECTED);
+    if (!ok) throw common::UsageError("raw: data must be hex digits");
     uint8_t answer[300];
     int32_t n = ask(s, args[0][0], data, answer, sizeof answer);
     if (n < 1) return fail("raw", n);

@@ -6,6 +6,9 @@
 //   --baud N         baud rate of a serial port (default 38400)
 //   --binary, --bll4, --sio, --opos   link modes
 //   --timeout MS     answer time limit
+//
+// Numbers are whole decimal or 0x hexadecimal texts; anything else is a
+// usage error (exit status 2), as are unknown options and commands.
 #include <arpa/inet.h>
 
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "zorlink32.h"
 #include "zrtool.h"
 
@@ -41,6 +45,14 @@ std::string toHex(const uint8_t* bytes, int32_t length) {
     return s;
 }
 
+int32_t number(const std::string& text) {
+    return common::RequireNumber<int32_t>("argument", text);
+}
+
+int32_t number(const std::vector<std::string>& args, size_t i, int32_t fallback) {
+    return i < args.size() ? number(args[i]) : fallback;
+}
+
 int fail(const std::string& what, int32_t code) {
     std::fprintf(stderr, "zrtool: %s: error %d (%s)\n", what.c_str(), code,
                  ZR_GetErrorMessage(code));
@@ -51,12 +63,96 @@ int fail(const std::string& what, int32_t code) {
 
 namespace {
 
-void usage(const zrtool::Registry& registry) {
-    std::fprintf(stderr,
-                 "usage: zrtool (--port N | --tcp HOST:PORT) [--baud N] [--binary] [--bll4] "
-                 "[--sio] [--opos] [--timeout MS] COMMAND [ARGS]\ncommands:\n");
+std::string usageText(const zrtool::Registry& registry) {
+    std::string text =
+        "usage: zrtool (--port N | --tcp HOST:PORT) [--baud N] [--binary] [--bll4] [--sio] "
+        "[--opos] [--timeout MS] COMMAND [ARGS]\n"
+        "       zrtool --help | --version\n"
+        "commands:\n";
+    char line[256];
+    for (const auto& c : registry) {
+        std::snprintf(line, sizeof line, "  %-14s %-18s %s\n", c.name.c_str(), c.usage.c_str(),
+                      c.help.c_str());
+        text += line;
+    }
+    return text;
+}
+
+struct Options {
+    int64_t port = -1;
+    int32_t baud = 38400, timeout = 0;
+    bool binary = false, bll4 = false, sio = false, opos = false;
+    std::vector<std::string> rest;  // the command and its arguments
+};
+
+// "--tcp 127.0.0.1:4711": the address as the device library's port number,
+// the TCP port in place of the baud rate.
+void parseTcp(const std::string& hostPort, Options& o) {
+    const size_t colon = hostPort.rfind(':');
+    in_addr addr{};
+    if (colon == std::string::npos ||
+        inet_pton(AF_INET, hostPort.substr(0, colon).c_str(), &addr) != 1)
+        throw common::UsageError("--tcp wants HOST:PORT with an IPv4 address");
+    o.port = ntohl(addr.s_addr);
+    o.baud = common::RequireNumber<int32_t>("--tcp port", hostPort.substr(colon + 1), 1, 65535);
+}
+
+Options parse(common::Arguments& args) {
+    Options o;
+    while (!args.done()) {
+        const std::string a = args.next();
+        if (a == "--port")
+            o.port = args.number<int64_t>(a, 0, 0xFFFFFFFFLL);
+        else if (a == "--tcp")
+            parseTcp(args.value(a), o);
+        else if (a == "--baud")
+            o.baud = args.number<int32_t>(a, 1);
+        else if (a == "--timeout")
+            o.timeout = args.number<int32_t>(a, 0);
+        else if (a == "--binary")
+            o.binary = true;
+        else if (a == "--bll4")
+            o.bll4 = true;
+        else if (a == "--sio")
+            o.sio = true;
+        else if (a == "--opos")
+            o.opos = true;
+        else if (a.starts_with("--"))
+            common::Arguments::unknown(a);
+        else
+            o.rest.push_back(a);
+    }
+    if (o.port < 0) throw common::UsageError("--port or --tcp is needed");
+    if (o.rest.empty()) throw common::UsageError("no command given");
+    return o;
+}
+
+int run(const zrtool::Registry& registry, common::Arguments& args) {
+    const Options o = parse(args);
+    const zrtool::Command* command = nullptr;
     for (const auto& c : registry)
-        std::fprintf(stderr, "  %-14s %-18s %s\n", c.name.c_str(), c.usage.c_str(), c.help.c_str());
+        if (c.name == o.rest[0]) command = &c;
+    if (!command) throw common::UsageError("unknown command " + o.rest[0]);
+
+    zrtool::Session session;
+    session.handle = GetCommHandle();
+    if (session.handle < 0) return zrtool::fail("no comm handle", session.handle);
+    if (o.opos) ZR_SetOpos(session.handle, 1);
+    int32_t r =
+        ZR_OpenPort(session.handle, static_cast<int32_t>(static_cast<uint32_t>(o.port)), o.baud);
+    if (r != 0) {
+        ZR_CloseHandle(session.handle);
+        return zrtool::fail("open port " + std::to_string(o.port), r);
+    }
+    if (o.binary) ZR_SetBinaryMode(session.handle, 1);
+    if (o.bll4) ZR_SetBLL4(session.handle, 1);
+    if (o.sio) ZR_SetSioProtocol(session.handle, 1);
+    if (o.timeout > 0) ZR_SetTimeout(session.handle, 2, o.timeout);
+    struct Close {
+        int32_t handle;
+        ~Close() { ZR_CloseHandle(handle); }
+    } close{session.handle};
+    return command->run(session, std::vector<std::string>(o.rest.begin() + 1, o.rest.end()));
 }
 
 }  // namespace
@@ -66,74 +162,6 @@ int main(int argc, char** argv) {
     zrtool::registerLinkCommands(registry);
     zrtool::registerServiceCommands(registry);
     zrtool::registerCarrierCommands(registry);
-
-    int64_t port = -1;
-    int32_t baud = 38400, timeout = 0;
-    bool binary = false, bll4 = false, sio = false, opos = false;
-    std::vector<std::string> rest;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--port") {
-            port = std::strtoll(next().c_str(), nullptr, 0);
-        } else if (a == "--tcp") {
-            std::string hp = next();
-            size_t colon = hp.rfind(':');
-            in_addr addr{};
-            if (colon == std::string::npos ||
-                inet_pton(AF_INET, hp.substr(0, colon).c_str(), &addr) != 1) {
-                std::fprintf(stderr, "zrtool: --tcp wants HOST:PORT with an IPv4 address\n");
-                return 2;
-            }
-            port = ntohl(addr.s_addr);
-            baud = std::atoi(hp.c_str() + colon + 1);
-        } else if (a == "--baud") {
-            baud = std::atoi(next().c_str());
-        } else if (a == "--timeout") {
-            timeout = std::atoi(next().c_str());
-        } else if (a == "--binary") {
-            binary = true;
-        } else if (a == "--bll4") {
-            bll4 = true;
-        } else if (a == "--sio") {
-            sio = true;
-        } else if (a == "--opos") {
-            opos = true;
-        } else if (a == "--help" || a == "-h") {
-            usage(registry);
-            return 0;
-        } else {
-            rest.push_back(a);
-        }
-    }
-    if (port < 0 || rest.empty()) {
-        usage(registry);
-        return 2;
-    }
-    const zrtool::Command* command = nullptr;
-    for (const auto& c : registry)
-        if (c.name == rest[0]) command = &c;
-    if (!command) {
-        std::fprintf(stderr, "zrtool: unknown command %s\n", rest[0].c_str());
-        usage(registry);
-        return 2;
-    }
-
-    zrtool::Session session;
-    session.handle = GetCommHandle();
-    if (session.handle < 0) return zrtool::fail("no comm handle", session.handle);
-    if (opos) ZR_SetOpos(session.handle, 1);
-    int32_t r =
-        ZR_OpenPort(session.handle, static_cast<int32_t>(static_cast<uint32_t>(port)), baud);
-    if (r != 0) {
-        ZR_CloseHandle(session.handle);
-        return zrtool::fail("open port " + std::to_string(port), r);
-    }
-    if (binary) ZR_SetBinaryMode(session.handle, 1);
-    if (bll4) ZR_SetBLL4(session.handle, 1);
-    if (sio) ZR_SetSioProtocol(session.handle, 1);
-    if (timeout > 0) ZR_SetTimeout(session.handle, 2, timeout);
-    int status = command->run(session, std::vector<std::string>(rest.begin() + 1, rest.end()));
-    ZR_CloseHandle(session.handle);
-    return status;
+    return common::RunTool({"zrtool", usageText(registry)}, argc, argv,
+                           [&](common::Arguments& args) { return run(registry, args); });
 }

@@ -6,16 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/command_line.h"
 #include "zorlink32.h"
 #include "zrtool.h"
 
 namespace zrtool {
 namespace {
-
-int32_t number(const std::vector<std::string>& args, size_t i, int32_t fallback) {
-    return i < args.size() ? static_cast<int32_t>(std::strtol(args[i].c_str(), nullptr, 0))
-                           : fallback;
-}
 
 int done(const char* what, int32_t r) {
     if (r < 0) return fail(what, r);
@@ -29,14 +25,14 @@ int beep(Session& s, const std::vector<std::string>& a) {
 }
 
 int led(Session& s, const std::vector<std::string>& a) {
-    if (a.empty()) return fail("led: give the lamp code", ZR_E_UNEXPECTED);
+    if (a.empty()) throw common::UsageError("led: give the lamp code");
     ZR_SetZRNew(s.handle, number(a, 4, 0));
     return done("led", ZR_SetLED(s.handle, number(a, 0, 0), number(a, 1, 1), number(a, 2, 1),
                                  number(a, 3, 0)));
 }
 
 int switchOutput(Session& s, const std::vector<std::string>& a) {
-    if (a.size() < 2) return fail("switch: give switch and value", ZR_E_UNEXPECTED);
+    if (a.size() < 2) throw common::UsageError("switch: give switch and value");
     ZR_SetZRNew(s.handle, number(a, 2, 0));
     return done("switch", ZR_SetSwitch(s.handle, number(a, 0, 0), number(a, 1, 0)));
 }

@@ -33,6 +33,11 @@ void registerServiceCommands(Registry& registry);
 void registerCarrierCommands(Registry& registry);
 
 // Helpers shared by the command groups.
+// An argument as a number (decimal or 0x hexadecimal); anything else is a
+// usage error (common::UsageError, exit status 2).
+int32_t number(const std::string& text);
+// args[i] as a number, `fallback` when there are fewer arguments.
+int32_t number(const std::vector<std::string>& args, size_t i, int32_t fallback);
 std::vector<uint8_t> parseHex(const std::string& text, bool* ok);
 std::string toHex(const uint8_t* bytes, int32_t length);
 // Prints "error N: what" to standard error and returns 1.

@@ -35,10 +35,11 @@ class ProfileDocument {
     // file exists but could not be read.
     static std::optional<ProfileDocument> load(const std::filesystem::path& path);
     // Writes the document to `path` in one step (see above). The folder must
-    // exist; the file is created when missing and keeps its permissions when
-    // present. Returns false when the file could not be written; the old
-    // file is then unchanged.
-    bool save(const std::filesystem::path& path) const;
+    // exist; a missing file is created readable by its owner only (settings
+    // hold enciphered secrets), a present one keeps its permissions. A
+    // read-only file is left as it is. Returns false when the file could not
+    // be written (`why`, when given, says why); the old file is then unchanged.
+    bool save(const std::filesystem::path& path, std::string* why = nullptr) const;
 
     std::string text() const;
 

@@ -9,7 +9,9 @@
 //
 // Reads look in the user's file first and then in the machine-wide file;
 // writes go to the user's file. Key paths and value names are compared
-// without regard to letter case, "/" counts as "\".
+// without regard to letter case, "/" counts as "\". A file that another
+// user could have written (see trusted_file.h) is neither read nor written;
+// the first time it is met, a diagnostic note says so.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,9 @@ namespace common {
 
 class Registry {
   public:
-    // $XDG_CONFIG_HOME/mirandol/registry.ini (~/.config when unset) and
-    // /etc/mirandol/registry.ini.
+    // $XDG_CONFIG_HOME/mirandol/registry.ini (~/.config when unset; the home
+    // folder from the password database without HOME; no user file at all
+    // without one) and /etc/mirandol/registry.ini.
     Registry();
     Registry(std::filesystem::path userFile, std::filesystem::path machineFile);
 

@@ -21,7 +21,12 @@ uint64_t readField(const uint8_t* image, size_t pos, size_t width) {
 }
 
 void writeField(uint8_t* image, size_t pos, size_t width, uint64_t value) {
-    for (size_t i = 0; i < width; ++i) putBit(image, pos + i, (value >> (width - 1 - i)) & 1);
+    // A field wider than the value (a table may declare up to 2048 bits)
+    // gets zeros in front of it.
+    for (size_t i = 0; i < width; ++i) {
+        const size_t shift = width - 1 - i;
+        putBit(image, pos + i, shift < 64 && ((value >> shift) & 1));
+    }
 }
 
 }  // namespace zorlink32::masks

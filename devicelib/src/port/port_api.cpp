@@ -29,8 +29,13 @@ ZR_EXPORT int32_t ZR_ClosePort(int32_t handle) {
 ZR_EXPORT int32_t ZR_WritePort(int32_t handle, const void* bytes, int32_t length) {
     ZRPort* p = portFor(handle);
     if (!p) return ZR_E_HANDLE;
-    if (!p->connection.writeFunc) return ZR_E_NOT_OPEN;
-    int32_t r = p->connection.writeFunc(handle, static_cast<const unsigned char*>(bytes), length);
+    // The built-in writer without a port to write to (port 500, a closed
+    // port) is no write function at all; only a real write can fail with -7.
+    const PortConnection& c = p->connection;
+    const bool builtinWithoutPort =
+        c.writeFunc == builtinWrite && !hasConnection(*p) && !c.redirectHandle;
+    if (!c.writeFunc || builtinWithoutPort) return ZR_E_NOT_OPEN;
+    int32_t r = c.writeFunc(handle, static_cast<const unsigned char*>(bytes), length);
     return r == 0 ? ZR_OK : ZR_E_WRITE;
 }
 

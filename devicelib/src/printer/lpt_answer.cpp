@@ -1,5 +1,8 @@
 #include "printer/lpt_answer.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "zorlink32.h"
 
 namespace zr::lpt {
@@ -21,9 +24,16 @@ int32_t valueAt(std::string_view answer, size_t position) {
     return position < answer.size() ? decimal(answer.substr(position)) : 0;
 }
 
+int32_t errorResult(int32_t number) {
+    // A number from a garbled answer too large for -1000 - n is taken as
+    // the largest one that fits.
+    constexpr int32_t kLargest = ZR_E_DEVICE_BASE - INT32_MIN;
+    return ZR_E_DEVICE(std::min(number, kLargest));
+}
+
 int32_t statusResult(int32_t number) {
     if (number < 1 || number == kNoMemoryExtension) return number;
-    return ZR_E_DEVICE(number);
+    return errorResult(number);
 }
 
 }  // namespace zr::lpt

@@ -28,8 +28,10 @@ inline constexpr int32_t kPropertyAnswer = 2304;
 int32_t decimal(std::string_view text);
 // The decimal number starting at `position`; 0 when the answer is shorter.
 int32_t valueAt(std::string_view answer, size_t position);
+// Printer error n as a result: -1000 - n, at the lowest INT32_MIN.
+int32_t errorResult(int32_t number);
 // A status number as a result: 0 stays 0, numbers below 1 and 8104 pass
-// unchanged, any other n becomes -1000 - n.
+// unchanged, any other n is errorResult(n).
 int32_t statusResult(int32_t number);
 
 }  // namespace zr::lpt

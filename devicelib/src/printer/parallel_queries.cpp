@@ -152,7 +152,7 @@ int32_t ParallelPrinter::readBarcode(int32_t a, int32_t b, int32_t c, int32_t d,
         std::string text = answer;
         trimLineEnd(text);
         lpt_.setErrorText(text);
-        return ZR_E_DEVICE(number);
+        return lpt::errorResult(number);
     }
     const int32_t length = static_cast<int32_t>(answer.size()) - 6;
     if (length < 0) return ZR_E_TOO_LONG;

@@ -185,7 +185,7 @@ TEST_P(SimPorts, PortNumbering) {
     EXPECT_EQ(ZR_OpenPort(handle, 500, 0), 0);
     uint8_t b;
     EXPECT_EQ(ZR_ReadPort(handle, &b, 1), ZR_E_NOT_OPEN);
-    EXPECT_EQ(ZR_WritePort(handle, &b, 1), ZR_E_WRITE);  // the writer's -2 reads as failure
+    EXPECT_EQ(ZR_WritePort(handle, &b, 1), ZR_E_NOT_OPEN);  // no port and no write function
     EXPECT_EQ(ZR_SetWriteFunc(handle, nullptr), ZR_E_NOT_OPEN);
     EXPECT_EQ(ZR_SetPortTimeout(handle, 10), ZR_E_SETUP);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "masks/bits.h"
@@ -39,6 +40,17 @@ TEST(IntVariables, ValueMustFitTheDimension) {
     ASSERT_EQ(readValue(wide.bytes, {3, 40, 40, 1}, &out), 0);
     EXPECT_EQ(out.integer, -2);
     EXPECT_EQ(readField(wide.bytes, 3, 8), 0u);
+
+    // A table may declare a variable far wider than any value: the value
+    // takes its last 64 bits, zeros fill the rest.
+    Image huge;
+    std::memset(huge.bytes, 0xFF, sizeof huge.bytes);
+    ASSERT_EQ(writeInt(huge.bytes, {0, 1089, 1089, 1}, 0x7FFFFFFF), 0);
+    const size_t valueAt = 1089 - 31;
+    for (size_t pos = 0; pos < valueAt; pos += 64)
+        EXPECT_EQ(readField(huge.bytes, pos, std::min<size_t>(64, valueAt - pos)), 0u) << pos;
+    EXPECT_EQ(readField(huge.bytes, 1089 - 31, 31), 0x7FFFFFFFu);
+    EXPECT_EQ(readField(huge.bytes, 1089, 8), 0xFFu);  // beyond the field: untouched
 }
 
 TEST(RawVariables, KeepTheMemoryOrderOfTheValue) {

@@ -192,6 +192,8 @@ TEST_F(ParallelPrinter, PrinterErrorsCarryTheirText) {
         {"1234 Papierstau", ZR_E_DEVICE(1234), "1234 Papierstau"},
         {"8104", 8104, "8104"},
         {"-3", -3, "-3"},
+        // A number beyond what -1000 - n can hold: the lowest result.
+        {"466666666666666", INT32_MIN, "466666666666666"},
     };
     for (const Case& c : cases) {
         printer->statusAnswers = {c.answer};
@@ -250,6 +252,8 @@ TEST_F(ParallelPrinter, VersionAndBarcodeAnswers) {
     printer->statusAnswers = {"0", "77 kein Code"};
     EXPECT_EQ(ZR_ReadBarcode(handle, 1, 2, 40, 4, buffer, sizeof buffer), ZR_E_DEVICE(77));
     EXPECT_STREQ(ZR_GetErrorText(handle), "77 kein Code");
+    printer->statusAnswers = {"0", "466666666666666"};
+    EXPECT_EQ(ZR_ReadBarcode(handle, 1, 2, 40, 4, buffer, sizeof buffer), INT32_MIN);
 }
 
 TEST_F(ParallelPrinter, MemoryExtensionAndSettingsWithAnswers) {

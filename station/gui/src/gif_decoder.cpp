@@ -114,6 +114,7 @@ std::vector<uint8_t> decodeLzw(const std::vector<uint8_t>& data, int minCodeSize
 }
 
 std::vector<uint8_t> deinterlace(const std::vector<uint8_t>& rows, int width, int height) {
+    if (rows.empty()) return rows;  // a frame without width or height
     std::vector<uint8_t> out(rows.size());
     size_t source = 0;
     for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
@@ -242,9 +243,12 @@ std::vector<std::vector<uint32_t>> Compose(const Image& image) {
             }
         }
         frames.push_back(canvas);
-        if (f.disposal == kRestoreBackground) {
+        if (f.disposal == kRestoreBackground && x1 > x0) {
+            // Only rows and columns the frame covers on the screen (it may
+            // lie beside a screen without width).
             for (int y = y0; y < y1; ++y)
-                std::fill_n(&canvas[size_t(y) * image.width + x0], std::max(0, x1 - x0), 0u);
+                std::fill_n(canvas.begin() + std::ptrdiff_t(size_t(y) * image.width + x0), x1 - x0,
+                            0u);
         } else if (f.disposal == kRestorePrevious) {
             canvas = before;
         }

@@ -1,29 +1,66 @@
 // Program entry: splash, main window with its start-up, the other windows,
 // then the event loop until the main window closes.
 //
-// Two service options, for setting a station up by script:
-//   mirandol --encrypt TEXT      prints TEXT enciphered as the settings file
-//                                keeps it (PIN, update password), and ends
-//   mirandol --snapshot PNG      runs normally; once logged in and connected
-//                                (at most 30 s) saves the main window as PNG,
-//                                prints caption and status lines, and ends
+//   mirandol                    runs the station in its folder
+//   mirandol --init-home        first-time set-up: makes the station folder
+//                               named by MIRANDOL_HOME, and ends
+//   mirandol --encrypt TEXT     prints TEXT enciphered as the settings file
+//                               keeps it (PIN, update password), and ends
+//   mirandol --snapshot PNG     runs for a script (see snapshot.h)
+//   mirandol --help | --version
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 #include <cstdio>
-#include <cstring>
+#include <iostream>
+#include <optional>
 
+#include "common/command_line.h"
 #include "common/registry.h"
 #include "settings/norva_crypt.h"
+#include "snapshot.h"
 #include "station/station_environment.h"
+#include "station/station_folder.h"
 #include "station_shell.h"
 #include "win_start.h"
 
 namespace {
 
-int encrypt(const char* text) {
+const char* const kUsage =
+    "usage: mirandol [--snapshot PNG]\n"
+    "       mirandol --init-home\n"
+    "       mirandol --encrypt TEXT\n"
+    "       mirandol --help | --version\n"
+    "  The station folder is MIRANDOL_HOME, else the program's own folder.\n"
+    "  --init-home      first-time set-up: create the station folder MIRANDOL_HOME names\n"
+    "  --encrypt TEXT   print TEXT enciphered as Mirandol.ini keeps it (\"PINC\")\n"
+    "  --snapshot PNG   run; once logged in and connected (at most 30 s) save the main\n"
+    "                   window as PNG, print what it shows and end (1 when not ready)\n"
+    "  Qt's own options are not taken; use QT_QPA_PLATFORM and the like instead.\n";
+
+struct Options {
+    std::optional<std::string> encrypt;
+    std::optional<QString> snapshot;
+    bool initHome = false;
+};
+
+Options parse(common::Arguments& args) {
+    Options o;
+    while (!args.done()) {
+        const std::string arg = args.next();
+        if (arg == "--encrypt")
+            o.encrypt = args.value(arg);
+        else if (arg == "--snapshot")
+            o.snapshot = QString::fromLocal8Bit(args.value(arg).c_str());
+        else if (arg == "--init-home")
+            o.initHome = true;
+        else
+            common::Arguments::unknown(arg);
+    }
+    if (int(o.encrypt.has_value()) + int(o.snapshot.has_value()) + int(o.initHome) > 1)
+        throw common::UsageError("--encrypt, --snapshot and --init-home go alone");
+    return o;
+}
+
+int encrypt(const std::string& text) {
     const mirandol::StationSecrets secrets = mirandol::LoadStationSecrets(common::Registry());
     mirandol::TNorvaCrypt crypt;
     crypt.GenerateKey = false;
@@ -32,47 +69,12 @@ int encrypt(const char* text) {
     return 0;
 }
 
-// Polls until the station is ready (or gives up), then saves and reports.
-void snapshotWhenReady(mirandol::StationShell& shell, const QString& file) {
-    auto* poll = new QTimer(&shell);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, &shell, [&shell, file, poll, started] {
-        const bool late = started->elapsed() >= 30000;
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            // A message box or the settings dialog: the operator's turn. Past
-            // the time limit nobody is coming; close it and report.
-            if (late) modal->close();
-            return;
-        }
-        const QString status = shell.mainWin().findChild<QLabel*>("sbPanel1")->text();
-        const bool ready = shell.station().loggedIn() && status == "Status: Verbunden";
-        if (!ready && !late) return;
-        poll->stop();
-        const bool saved = shell.mainWin().grab().save(file);
-        std::printf("caption: %s\n", qPrintable(shell.mainWin().windowTitle()));
-        std::printf("%s | %s\n", qPrintable(shell.mainWin().findChild<QLabel*>("sbPanel0")->text()),
-                    qPrintable(status));
-        std::printf("logged in: %s, issue button: %s\n", shell.station().loggedIn() ? "yes" : "no",
-                    shell.mainWin().findChild<QPushButton*>("bFreigabe")->isEnabled() ? "enabled"
-                                                                                      : "disabled");
-        std::printf("device version: %s\n", shell.station().deviceVersion().c_str());
-        std::printf("screenshot: %s%s\n", qPrintable(file), saved ? "" : " (could not be saved)");
-        std::fflush(stdout);
-        shell.mainWin().closeWithoutQuestion();
-    });
-    poll->start(200);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--encrypt") == 0) return encrypt(argv[2]);
-    QString snapshot;
-    if (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0)
-        snapshot = QString::fromLocal8Bit(argv[2]);
-
-    QApplication app(argc, argv);
+int runStation(const mirandol::StationFolderChoice& home, const std::optional<QString>& snapshot) {
+    // Qt reads no options of its own from our command line.
+    int qtArgc = 1;
+    char name[] = "mirandol";
+    char* qtArgv[] = {name, nullptr};
+    QApplication app(qtArgc, qtArgv);
 
     auto splash = std::make_unique<mirandol::TWinStart>();
     splash->show();
@@ -83,16 +85,42 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Norvale Mirandol");
 
     const common::Registry registry;
-    auto shell = std::make_unique<mirandol::StationShell>(
-        mirandol::MachineStationEnvironment(mirandol::CurrentStationFolder(), registry,
-                                            mirandol::SystemDefaultPrinter().toStdString()));
+    auto shell = std::make_unique<mirandol::StationShell>(mirandol::MachineStationEnvironment(
+        home.folder, registry, mirandol::SystemDefaultPrinter().toStdString()));
 
     splash->hide();
     splash.reset();
 
-    if (!snapshot.isEmpty()) snapshotWhenReady(*shell, snapshot);
+    mirandol::Snapshot* script = snapshot ? new mirandol::Snapshot(*shell, *snapshot) : nullptr;
     shell->mainWin().show();
-    const int status = QApplication::exec();
+    int status = QApplication::exec();
+    if (shell->endedByStartupError()) {
+        std::cerr << "mirandol: start-up failed (see " << shell->station().log().File().string()
+                  << ")\n";
+        status = 1;
+    } else if (script) {
+        status = script->exitStatus();
+    }
     shell.reset();  // FormDestroy
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return common::RunTool({"mirandol", kUsage}, argc, argv, [](common::Arguments& args) {
+        const Options options = parse(args);
+        if (options.encrypt) return encrypt(*options.encrypt);
+
+        const mirandol::StationFolderChoice home = mirandol::CurrentStationFolderChoice();
+        if (auto problem = mirandol::PrepareStationFolder(home, options.initHome)) {
+            std::cerr << "mirandol: " << *problem << "\n";
+            return 1;
+        }
+        if (options.initHome) {
+            std::cout << "station folder " << home.folder.string() << " is set up\n";
+            return 0;
+        }
+        return runStation(home, options.snapshot);
+    });
 }

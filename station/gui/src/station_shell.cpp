@@ -60,11 +60,11 @@ StationShell::StationShell(StationEnvironment env) {
     connect(mainWin_.get(), &TMainWin::closing, this, [this] { station_->updates().FormCloseQuery(); });
     connect(mainWin_.get(), &TMainWin::cardFeedChosen, this, [this](int position) {
         station_->settings().GetCard = position;
-        WriteSettingInt(station_->settingsFile(), "Get Card", position);
+        station_->WriteSettingKey("Get Card", position);
     });
     connect(mainWin_.get(), &TMainWin::autoSlotChangeClicked, this, [this](bool on) {
         station_->settings().AutoSlotChange = on;
-        WriteSettingInt(station_->settingsFile(), "Auto Slot Change", on ? 1 : 0);
+        station_->WriteSettingKey("Auto Slot Change", on ? 1 : 0);
     });
 }
 

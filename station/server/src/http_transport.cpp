@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <libxml/parser.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -31,6 +32,7 @@ struct Transfer {
     std::FILE* file = nullptr;  // downloads: where the body goes
     int64_t written = 0;
     bool writeFailed = false;
+    std::string caProblem;  // why the CA file could not be added
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -64,8 +66,13 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 CURLcode addCaFile(CURL*, void* sslCtx, void* user) {
     auto* t = static_cast<Transfer*>(user);
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
-    return X509_STORE_load_file(store, t->caFile->c_str()) == 1 ? CURLE_OK
-                                                                : CURLE_SSL_CACERT_BADFILE;
+    ERR_clear_error();
+    if (X509_STORE_load_file(store, t->caFile->c_str()) == 1) return CURLE_OK;
+    // curl would only say "error signaled by ssl ctx callback"; name the file.
+    const char* why = ERR_reason_error_string(ERR_peek_last_error());
+    t->caProblem =
+        "CA file " + *t->caFile + " cannot be read" + (why ? std::string(": ") + why : "");
+    return CURLE_SSL_CACERT_BADFILE;
 }
 
 }  // namespace
@@ -125,7 +132,8 @@ std::unique_ptr<CURL, EasyDeleter> newEasy() {
     return curl;
 }
 
-[[noreturn]] void fail(CURLcode rc, const char* error) {
+[[noreturn]] void fail(CURLcode rc, const char* error, const Transfer& t) {
+    if (!t.caProblem.empty()) throw TransportError(t.caProblem);
     throw TransportError(error[0] ? error : curl_easy_strerror(rc),
                          rc == CURLE_OPERATION_TIMEDOUT);
 }
@@ -172,7 +180,7 @@ HttpReply postRequest(const HttpPost& post) {
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
         if (t.tooLarge) throw TransportError("Reply too large");
-        fail(rc, error);
+        fail(rc, error, t);
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.reply.status);
     return std::move(t.reply);
@@ -206,7 +214,7 @@ int64_t downloadToFile(const HttpDownload& download, std::FILE* out) {
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
         if (t.writeFailed) throw TransportError("Datei kann nicht geschrieben werden");
-        fail(rc, error);
+        fail(rc, error, t);
     }
     return t.written;
 }

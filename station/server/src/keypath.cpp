@@ -7,6 +7,8 @@
 // cost of one parse.
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "mirandol/server/reply.h"
@@ -56,31 +58,26 @@ std::string_view view(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view{};
 }
 
-}  // namespace
-
-std::vector<std::optional<std::string>> KeyPathScanner::lookup(
-    std::span<const std::string> paths) const {
-    std::vector<std::optional<std::string>> values(paths.size());
+// One pass of the reader over the document; answers what it finds in
+// `values`. Returns the reader's last result (negative: stopped on an error).
+int scan(xmlTextReaderPtr reader, std::span<const std::string> paths,
+         std::vector<std::optional<std::string>>& values) {
     std::vector<PathState> states(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         states[i].names = splitPath(paths[i]);
         states[i].foundDepth.assign(states[i].names.size(), -1);
     }
+    values.assign(paths.size(), std::nullopt);
     size_t open = paths.size();
-    if (open == 0) return values;
-
-    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
-        xmlReaderForMemory(document_.data(), static_cast<int>(document_.size()), nullptr, "UTF-8",
-                           ReaderParseOptions));
-    if (!reader) return values;
-    silenceErrors(reader.get());
+    silenceErrors(reader);
 
     int depth = 0;
-    while (open > 0 && xmlTextReaderRead(reader.get()) == 1) {
-        switch (xmlTextReaderNodeType(reader.get())) {
+    int rc = 1;
+    while (open > 0 && (rc = xmlTextReaderRead(reader)) == 1) {
+        switch (xmlTextReaderNodeType(reader)) {
             case XML_READER_TYPE_ELEMENT: {
-                if (xmlTextReaderIsEmptyElement(reader.get())) break;
-                const std::string_view name = view(xmlTextReaderConstName(reader.get()));
+                if (xmlTextReaderIsEmptyElement(reader)) break;
+                const std::string_view name = view(xmlTextReaderConstName(reader));
                 for (auto& p : states)
                     if (!p.settled) onStartTag(p, name, depth);
                 ++depth;
@@ -101,7 +98,7 @@ std::vector<std::optional<std::string>> KeyPathScanner::lookup(
                 std::optional<std::string> text;
                 for (size_t i = 0; i < states.size(); ++i) {
                     if (states[i].settled || !states[i].complete) continue;
-                    if (!text) text = std::string(view(xmlTextReaderConstValue(reader.get())));
+                    if (!text) text = std::string(view(xmlTextReaderConstValue(reader)));
                     values[i] = *text;
                     states[i].settled = true;
                     --open;
@@ -112,6 +109,58 @@ std::vector<std::optional<std::string>> KeyPathScanner::lookup(
                 break;
         }
     }
+    return open > 0 ? rc : 1;
+}
+
+// The document handed to the reader in pieces: whole up to `careful`, then
+// byte by byte, so that the reader cannot parse ahead into a fault there.
+struct PieceSource {
+    std::string_view document;
+    size_t at = 0;
+    size_t careful = 0;
+};
+
+int readPiece(void* context, char* buffer, int length) {
+    auto* source = static_cast<PieceSource*>(context);
+    size_t n = std::min(static_cast<size_t>(length), source->document.size() - source->at);
+    n = source->at < source->careful ? std::min(n, source->careful - source->at)
+                                     : std::min<size_t>(n, 1);
+    std::memcpy(buffer, source->document.data() + source->at, n);
+    source->at += n;
+    return static_cast<int>(n);
+}
+
+int closePieces(void*) {
+    return 0;
+}
+
+// How far before the point where the reader met a fault it may already have
+// parsed (its own buffering stays well below this).
+constexpr long ReadAhead = 8192;
+
+}  // namespace
+
+std::vector<std::optional<std::string>> KeyPathScanner::lookup(
+    std::span<const std::string> paths) const {
+    std::vector<std::optional<std::string>> values(paths.size());
+    if (paths.empty()) return values;
+
+    std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
+        xmlReaderForMemory(document_.data(), static_cast<int>(document_.size()), nullptr, "UTF-8",
+                           ReaderParseOptions));
+    if (!reader) return values;
+    if (scan(reader.get(), paths, values) >= 0) return values;
+
+    // The reader parses ahead of the nodes it hands out, so a fault shortly
+    // after a value would hide the value. A lookup answers what the document
+    // holds before its first fault, however the reader buffers: read it once
+    // more, the stretch before the fault byte by byte.
+    const long faultAt = xmlTextReaderByteConsumed(reader.get());
+    PieceSource source{document_, 0,
+                       faultAt > ReadAhead ? static_cast<size_t>(faultAt - ReadAhead) : 0};
+    reader.reset(
+        xmlReaderForIO(readPiece, closePieces, &source, nullptr, "UTF-8", ReaderParseOptions));
+    if (reader) scan(reader.get(), paths, values);
     return values;
 }
 

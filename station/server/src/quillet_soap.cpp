@@ -135,13 +135,42 @@ void TQuilletSOAP::reapAbandoned(bool all) {
     });
 }
 
+namespace {
+
+std::string_view operationName(RequestKind kind) {
+    switch (kind) {
+        case RequestKind::Startup:
+            return "startup";
+        case RequestKind::Produce:
+            return "produce";
+        case RequestKind::ProduceNewCard:
+            return "newcard";
+        case RequestKind::WhitelistEntry:
+            return "whitelist";
+        case RequestKind::SetStatus:
+            return "status";
+        case RequestKind::TicketInfo:
+            return "ticketinfo";
+    }
+    return "request";
+}
+
+}  // namespace
+
+bool TQuilletSOAP::finish(RequestKind kind, bool returned, std::string reason) {
+    failureReason_ = std::move(reason);
+    if (!failureReason_.empty() && failureHandler_)
+        failureHandler_(operationName(kind), failureReason_);
+    return returned;
+}
+
 bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
     // The pump may run timers or buttons that start another operation;
     // only one may wait at a time.
     if (busy_) {
         resultCode_ = kResultFailed;
         errorText_ = BusyText;
-        return false;
+        return finish(kind, false, "another request to the server is still waiting");
     }
     busy_ = true;
     struct Release {
@@ -161,7 +190,7 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
         takeRecords(kind, ReplyRecords{});
         resultCode_ = kResultFailed;
         errorText_ = e.what();
-        return false;
+        return finish(kind, false, e.what());
     }
     bool timedOut = false;
     while (!worker->Finished()) {
@@ -174,20 +203,28 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
     }
     // The transport gives up after the same limit, counted from a little
     // later; if it ends first, the server has not answered in time either.
-    if (worker->TimedOut) timedOut = true;
+    // (Its results may be read only once it has finished.)
+    const bool transportGaveUp = worker->Finished() && worker->TimedOut;
+    if (transportGaveUp) timedOut = true;
 
     if (timedOut) {
+        // The operator sees "-1" without a text; the log gets the
+        // transport's own words when it gave up first.
+        std::string reason = transportGaveUp
+                                 ? worker->FailureReason
+                                 : "no reply within " + std::to_string(waitLimit_.count() / 1000) +
+                                       " s, request abandoned";
         worker->Abandon();
         abandoned_.push_back(std::move(worker));
         takeRecords(kind, ReplyRecords{});
         resultCode_ = kResultFailed;
         errorText_.clear();
-        return false;
+        return finish(kind, false, std::move(reason));
     }
     takeRecords(kind, std::move(worker->Records));
     resultCode_ = toInt(worker->ResultText, 0);
     errorText_ = worker->ErrorText;
-    return worker->ReturnValue == 0;
+    return finish(kind, worker->ReturnValue == 0, worker->FailureReason);
 }
 
 }  // namespace mirandol::server

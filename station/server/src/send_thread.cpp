@@ -8,6 +8,17 @@ namespace mirandol::server {
 namespace {
 // What the exchange log shows in place of the PIN.
 constexpr std::string_view MaskedPin = "****";
+
+// The reason behind a decoded reply that was not accepted; empty when it was.
+// The reply itself stays out: it may carry names and card data.
+std::string failureOf(const ReplyOutcome& outcome, size_t replyBytes) {
+    if (outcome.ok && outcome.result >= 0) return {};
+    const std::string code = std::to_string(outcome.result);
+    if (outcome.ok) return "refused by the server: rslt " + code + ": " + outcome.message;
+    const std::string size = " (" + std::to_string(replyBytes) + " bytes)";
+    if (outcome.message.empty()) return "reply not decodable: no rslt found, result " + code + size;
+    return "reply not decodable: result " + code + ": " + outcome.message + size;
+}
 }  // namespace
 
 TSendThread::TSendThread(ThreadSettings settings, RequestKind kind)
@@ -33,10 +44,13 @@ void TSendThread::Run() {
     } catch (const TransportError& e) {
         Fail(e.what());
         TimedOut = e.timedOut;
+        if (FailureReason.empty()) FailureReason = std::string("transport: ") + e.what();
     } catch (const std::exception& e) {
         Fail(e.what());
+        if (FailureReason.empty()) FailureReason = e.what();
     } catch (...) {
         Fail("unknown error");
+        FailureReason = ErrorText;
     }
     {
         std::lock_guard lock(mutex_);
@@ -77,9 +91,15 @@ void TSendThread::Send(const std::string& request) {
         HandleReply(fromWindows1252(reply.body));
         return;
     }
-    if (reply.status >= 200 && reply.status < 300) return;  // no reply to decode
-    throw TransportError(reply.statusLine.empty() ? "HTTP status " + std::to_string(reply.status)
-                                                  : reply.statusLine);
+    if (reply.status >= 200 && reply.status < 300) {
+        FailureReason =
+            "HTTP status " + std::to_string(reply.status) + " without a reply to decode";
+        return;
+    }
+    const std::string status =
+        reply.statusLine.empty() ? "HTTP status " + std::to_string(reply.status) : reply.statusLine;
+    FailureReason = "HTTP status: " + status;
+    throw TransportError(status);
 }
 
 TProduceThread::~TProduceThread() {
@@ -102,6 +122,7 @@ void TProduceThread::HandleReply(const std::string& replyText) {
     ReturnValue = outcome.ok ? 0 : kResultFailed;
     ResultText = std::to_string(outcome.result);
     ErrorText = outcome.message;
+    FailureReason = failureOf(outcome, reply_.size());
 }
 
 }  // namespace mirandol::server

@@ -56,6 +56,9 @@ class TSendThread {
     std::string ResultText = std::to_string(kResultFailed);
     std::string ErrorText;
     bool TimedOut = false;  // the transport gave up waiting for the server
+    // Why the exchange failed, for the station's log (the error text stays
+    // as the operator sees it); empty when the server accepted.
+    std::string FailureReason;
 
   protected:
     virtual void Execute() = 0;

@@ -123,6 +123,58 @@ TEST(Client, OutcomeTable) {
     EXPECT_NE(client.ErrorText().find("500"), std::string::npos) << client.ErrorText();
 }
 
+// The log's side of each outcome: why, in more words than the operator's
+// text, handed to the failure handler with the operation's name.
+TEST(Client, FailureReasonSaysWhy) {
+    loopback::Server server;
+    struct Case {
+        const char* name;
+        loopback::Answer answer;
+        const char* reason;  // the reason starts with this; "" for none
+    } cases[] = {
+        {"accepted", {200, reply("qlPaycardSetStatusResult", "<rslt>0</rslt>")}, ""},
+        {"refused",
+         {200, reply("qlPaycardSetStatusResult", "<rslt>-4</rslt><info>gesperrt</info>")},
+         "refused by the server: rslt -4: gesperrt"},
+        {"no rslt",
+         {200, reply("qlPaycardSetStatusResult", "<info>x</info>")},
+         "reply not decodable: no rslt found, result -13 ("},
+        {"HTTP 500", {500, "broken"}, "HTTP status: HTTP/1.1 500"},
+        {"HTTP 204", {204, ""}, "HTTP status 204 without a reply to decode"},
+    };
+    for (const auto& c : cases) {
+        server.answer(c.answer);
+        TQuilletSOAP client;
+        configure(client, server.port());
+        std::vector<std::string> handled;
+        client.SetFailureHandler([&](std::string_view op, std::string_view why) {
+            handled.push_back(std::string(op) + ": " + std::string(why));
+        });
+        client.SetStatus("1", 2, 12, "0");
+        EXPECT_TRUE(client.FailureReason().starts_with(c.reason))
+            << c.name << ": " << client.FailureReason();
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(client.FailureReason().empty()) << c.name;
+            EXPECT_TRUE(handled.empty()) << c.name;
+        } else {
+            ASSERT_EQ(handled.size(), 1u) << c.name;
+            EXPECT_EQ(handled[0], "status: " + client.FailureReason()) << c.name;
+        }
+    }
+    server.answer({200, reply("qlPaycardStartupResult", "<rslt>0</rslt><PKT><ROW>")});
+    TQuilletSOAP client;
+    configure(client, server.port());
+    client.Startup();
+    EXPECT_TRUE(client.FailureReason().starts_with(
+        "reply not decodable: result -13: Fehler beim Dekodieren der Seite! ("))
+        << client.FailureReason();
+
+    configure(client, testsupport::freeTcpPort());
+    client.Startup();
+    EXPECT_TRUE(client.FailureReason().starts_with("transport: ")) << client.FailureReason();
+    EXPECT_NE(client.FailureReason().find(client.ErrorText()), std::string::npos);
+}
+
 TEST(Client, RefusedConnection) {
     TQuilletSOAP client;
     configure(client, testsupport::freeTcpPort());
@@ -183,8 +235,10 @@ TEST(Client, ServerThatNeverAnswersIsAbandonedWhileThePumpRuns) {
     EXPECT_FALSE(client.TicketInfo(5));
     EXPECT_EQ(client.ResultCode(), -1);
     EXPECT_EQ(client.ErrorText(), "");
-    // Given up at the first look after 30 seconds had passed.
+    // Given up at the first look after 30 seconds had passed; the log
+    // learns why.
     EXPECT_EQ(pumped, 31);
+    EXPECT_EQ(client.FailureReason(), "no reply within 30 s, request abandoned");
     EXPECT_TRUE(nestedRefused);
     EXPECT_FALSE(client.Busy());
 
@@ -205,13 +259,19 @@ TEST(Client, TlsCertificatesAreCheckedUnlessTurnedOff) {
     EXPECT_FALSE(client.Startup());
     EXPECT_EQ(client.ResultCode(), -1);
     EXPECT_FALSE(client.ErrorText().empty());
+    EXPECT_NE(client.FailureReason().find("certificate"), std::string::npos)
+        << client.FailureReason();
     EXPECT_TRUE(server.received().empty());
 
     client.SetTlsOptions({true, cert.cert.string()});
     EXPECT_TRUE(client.Startup()) << client.ErrorText();
 
-    client.SetTlsOptions({true, (dir.path() / "missing.pem").string()});
+    // A missing CA file is named as such, not as a callback failure.
+    const std::string missing = (dir.path() / "missing.pem").string();
+    client.SetTlsOptions({true, missing});
     EXPECT_FALSE(client.Startup());
+    EXPECT_TRUE(client.ErrorText().starts_with("CA file " + missing + " cannot be read"))
+        << client.ErrorText();
 
     client.SetTlsOptions({false, ""});
     EXPECT_TRUE(client.Startup()) << client.ErrorText();

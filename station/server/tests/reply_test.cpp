@@ -46,15 +46,23 @@ TEST(KeyPath, FindsDirectChildrenOnlyAndSeesEmptyTextAndWhitespace) {
     for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(together[i], scanner.lookup(paths[i]));
 }
 
-TEST(KeyPath, MalformedOrTruncatedDocumentsEndTheScan) {
-    // The reader stops where the document stops being well-formed; what it
-    // parsed in the same stretch is not delivered, so a short broken reply
-    // yields nothing, and a long one what came well before the fault.
-    EXPECT_EQ(KeyPathScanner("<R><rslt>1</rslt><oops").lookup("R;rslt"), std::nullopt);
-    const std::string longBroken =
-        "<R><rslt>1</rslt>" + std::string(4096, ' ') + "<x>2</x><y>3</z></R>";
-    EXPECT_EQ(KeyPathScanner(longBroken).lookup("R;rslt"), "1");
-    EXPECT_EQ(KeyPathScanner(longBroken).lookup("R;y"), std::nullopt);
+TEST(KeyPath, MalformedOrTruncatedDocumentsEndTheScanAtTheFault) {
+    // What stands before the first fault is found, however near the fault
+    // (the reader parses ahead of what it delivers) and however far into a
+    // long document; nothing after it is.
+    for (size_t before : {0u, 20000u}) {
+        for (size_t gap : {0u, 10u, 400u, 600u, 5000u}) {
+            const std::string doc = "<R>" + std::string(before, ' ') + "<rslt>1</rslt>" +
+                                    std::string(gap, ' ') + "<x>2</x><y>3</z><w>4</w></R>";
+            const KeyPathScanner scanner(doc);
+            const std::string where = std::to_string(before) + "/" + std::to_string(gap);
+            EXPECT_EQ(scanner.lookup("R;rslt"), "1") << where;
+            EXPECT_EQ(scanner.lookup("R;x"), "2") << where;
+            EXPECT_EQ(scanner.lookup("R;y"), std::nullopt) << where;
+            EXPECT_EQ(scanner.lookup("R;w"), std::nullopt) << where;
+        }
+    }
+    EXPECT_EQ(KeyPathScanner("<R><rslt>1</rslt><oops").lookup("R;rslt"), "1");
     EXPECT_EQ(KeyPathScanner("<R><x>1</y></R>").lookup("R;z"), std::nullopt);
     EXPECT_EQ(KeyPathScanner("").lookup("R;rslt"), std::nullopt);
     EXPECT_EQ(KeyPathScanner("<R><rslt>&bogus;</rslt></R>").lookup("R;rslt"), std::nullopt);
@@ -284,7 +292,10 @@ TEST(StartupReply, DecodingFailures) {
          "<Envelope><Body><rslt>0</rslt><other/></Body>"
          "<qlPaycardStartupResult><rslt>0</rslt></qlPaycardStartupResult></Envelope>",
          -13, "Fehler beim Dekodieren der Seite!"},
-        {"short and not well-formed", "<E><B><qlPaycardStartupResult><rslt>0</rslt><PKT></B></E>",
+        {"short and not well-formed after rslt",
+         "<E><B><qlPaycardStartupResult><rslt>0</rslt><PKT></B></E>", -13,
+         "Fehler beim Dekodieren der Seite!"},
+        {"not well-formed before rslt", "<E><B><qlPaycardStartupResult><PKT></B><rslt>0</rslt></E>",
          -13, ""},
         {"not well-formed long after rslt",
          "<E><B><qlPaycardStartupResult><rslt>0</rslt>" + std::string(4096, ' ') + "<PKT></B></E>",

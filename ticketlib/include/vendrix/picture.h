@@ -17,6 +17,10 @@ class VX_CLASS_API CPicture {
     // height, bits 5-6 turn by 90, 180 or 270 degrees). Bitmap files that
     // need neither are used in place: `data` must then outlive the picture.
     CPicture(std::span<const uint8_t> data, int32_t flags, int32_t width, int32_t height);
+    // The same for a picture or photo object: its flags and the size of its
+    // rectangle (a rectangle wider than 32 bits, from a hostile file, is
+    // taken as too large to scale to).
+    CPicture(std::span<const uint8_t> data, const OBJ_PROPERTY& object);
     CPicture(CPicture&&) noexcept = default;
     CPicture& operator=(CPicture&&) noexcept = default;
     CPicture(const CPicture&) = delete;

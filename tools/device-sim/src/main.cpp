@@ -7,18 +7,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "common/command_line.h"
 #include "simulator.h"
 
-int main(int argc, char** argv) {
-    std::optional<devsim::Options> options;
-    try {
-        options = devsim::parseOptions(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "device-sim: %s\n%s", e.what(), devsim::usageText());
-        return 2;
-    }
-    if (!options) return 0;
+namespace {
 
+int run(const devsim::Options& options) {
     ::signal(SIGPIPE, SIG_IGN);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -29,7 +23,7 @@ int main(int argc, char** argv) {
     devsim::UniqueFd signals(::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK));
 
     try {
-        devsim::Simulator sim(*options);
+        devsim::Simulator sim(options);
         for (const auto& line : sim.start()) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         sim.loop().watch(signals.get(), POLLIN, [&sim](short) { sim.stop(); });
@@ -40,4 +34,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return common::RunTool({"device-sim", devsim::usageText()}, argc, argv,
+                           [](common::Arguments& args) { return run(devsim::parseOptions(args)); });
 }

@@ -1,30 +1,8 @@
 #include "options.h"
 
-#include <charconv>
-#include <cstdio>
-#include <stdexcept>
-#include <string_view>
+#include "common/command_line.h"
 
 namespace devsim {
-
-namespace {
-
-long long number(std::string_view option, std::string_view text, long long min, long long max) {
-    long long value = 0;
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < min ||
-        value > max)
-        throw std::invalid_argument(std::string(option) + ": expected a number from " +
-                                    std::to_string(min) + " to " + std::to_string(max));
-    return value;
-}
-
-}  // namespace
 
 const char* usageText() {
     return "usage: device-sim [--tcp PORT] [--bind ADDR] [--pty] [--link PATH] [--usb PATH]\n"
@@ -34,66 +12,58 @@ const char* usageText() {
            "                  [--address N] [--device-number N] [--version-text TEXT]\n"
            "                  [--answer-delay MS] [--sio-delay MS]\n"
            "                  [--usb-keepalive MS] [--verbose]\n"
+           "       device-sim --help | --version\n"
            "Without --tcp, --pty, --link or --usb it listens on a free TCP port and a\n"
            "pseudo-terminal. Prints one line per endpoint, then \"ready\".\n";
 }
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+Options parseOptions(common::Arguments& args) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc) throw std::invalid_argument(std::string(arg) + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usageText(), stdout);
-            return std::nullopt;
-        } else if (arg == "--tcp") {
-            o.tcpPort = static_cast<int>(number(arg, value(), 0, 65535));
+    while (!args.done()) {
+        const std::string arg = args.next();
+        if (arg == "--tcp") {
+            o.tcpPort = args.number<int>(arg, 0, 65535);
         } else if (arg == "--bind") {
-            o.bindAddress = value();
+            o.bindAddress = args.value(arg);
         } else if (arg == "--pty") {
             o.pty = true;
         } else if (arg == "--link") {
-            o.link = value();
+            o.link = args.value(arg);
             o.pty = true;
         } else if (arg == "--lpt") {
-            o.lptLink = value();
+            o.lptLink = args.value(arg);
         } else if (arg == "--usb") {
-            o.usbPath = value();
+            o.usbPath = args.value(arg);
         } else if (arg == "--control") {
-            o.controlPath = value();
+            o.controlPath = args.value(arg);
         } else if (arg == "--control-port") {
-            o.controlPort = static_cast<int>(number(arg, value(), 0, 65535));
+            o.controlPort = args.number<int>(arg, 0, 65535);
         } else if (arg == "--no-stdin") {
             o.readStdin = false;
         } else if (arg == "--state") {
-            o.stateFile = value();
+            o.stateFile = args.value(arg);
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--mode") {
-            std::string v(value());
-            o.family = familyByName(v);
-            if (!o.family) throw std::invalid_argument("--mode: plain, bll4 or sio");
+            o.family = familyByName(args.value(arg));
+            if (!o.family) throw common::UsageError("--mode: plain, bll4 or sio");
         } else if (arg == "--frames") {
-            std::string v(value());
-            o.frames = frameChoiceByName(v);
-            if (!o.frames) throw std::invalid_argument("--frames: auto, ascii or binary");
+            o.frames = frameChoiceByName(args.value(arg));
+            if (!o.frames) throw common::UsageError("--frames: auto, ascii or binary");
         } else if (arg == "--address") {
-            o.address = static_cast<int>(number(arg, value(), 0, 255));
+            o.address = args.number<int>(arg, 0, 255);
         } else if (arg == "--device-number") {
-            o.deviceNumber = number(arg, value(), 0, 0xFFFFFFFFLL);
+            o.deviceNumber = args.number<long long>(arg, 0, 0xFFFFFFFFLL);
         } else if (arg == "--version-text") {
-            o.versionText = std::string(value());
+            o.versionText = args.value(arg);
         } else if (arg == "--answer-delay") {
-            o.answerDelayMs = static_cast<int>(number(arg, value(), 0, 600000));
+            o.answerDelayMs = args.number<int>(arg, 0, 600000);
         } else if (arg == "--sio-delay") {
-            o.sioDelayMs = static_cast<int>(number(arg, value(), 0, 600000));
+            o.sioDelayMs = args.number<int>(arg, 0, 600000);
         } else if (arg == "--usb-keepalive") {
-            o.usbKeepAliveMs = static_cast<int>(number(arg, value(), 0, 600000));
+            o.usbKeepAliveMs = args.number<int>(arg, 0, 600000);
         } else {
-            throw std::invalid_argument("unknown option " + std::string(arg));
+            common::Arguments::unknown(arg);
         }
     }
     if (!o.tcpPort && !o.pty && o.usbPath.empty() && o.lptLink.empty()) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/command_line.h"
 #include "device.h"
 
 namespace devsim {
@@ -34,9 +35,9 @@ struct Options {
     void applyTo(DeviceSettings& settings) const;
 };
 
-// Throws std::invalid_argument with a message for the user on a bad command
-// line. Returns nullopt after printing the usage for --help.
-std::optional<Options> parseOptions(int argc, char** argv);
+// Throws common::UsageError on a bad command line; --help and --version
+// end the parse as common::RunTool answers them.
+Options parseOptions(common::Arguments& args);
 const char* usageText();
 
 }  // namespace devsim

@@ -1,10 +1,16 @@
 // The control interface: settings, the state file, standard input, errors.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <fstream>
 
 #include "devicesim/device_sim.h"
 #include "raw_link.h"
+#include "testsupport/child_process.h"
 #include "testsupport/test_paths.h"
 
 using devicesim::DeviceSim;
@@ -36,6 +42,53 @@ TEST(Control, SettingsPersistInTheStateFile) {
     host.send(asciiFrame(0x05, 0x00, 'D', {}));
     EXPECT_EQ(host.readLinkFrame(), asciiFrame(0x00, 0x05, 'Q', {}));
     EXPECT_EQ(host.readLinkFrame(), asciiFrame(0x00, 0x05, 'D', {0, 0, 0, 99}));
+}
+
+// A setting the state file cannot take is reported and not applied.
+TEST(Control, SettingThatCannotBeSavedIsNotApplied) {
+    testsupport::TempDir dir;
+    auto state = dir / "device.json";
+    DeviceSim sim({.stateFile = state});
+    sim.set("address", "5");
+    std::filesystem::create_directory(dir / "device.json.new");  // the next save fails
+    EXPECT_THROW(sim.set("address", "7"), devicesim::ControlError);
+    EXPECT_EQ(sim.show()["address"], "5");
+    RawLink host = RawLink::tcp(sim.tcpPort());
+    host.send(asciiFrame(0x05, 0x00, 'D', {}));
+    EXPECT_EQ(host.readLinkFrame(), asciiFrame(0x00, 0x05, 'Q', {}));
+}
+
+// A second simulator must not take the sockets of a running one; a socket
+// nobody listens on any more is taken over.
+TEST(Control, LiveSocketsAreRefusedStaleOnesReplaced) {
+    DeviceSim first({.tcp = false, .pty = false, .usb = true});
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--tcp", "0", "--control", first.controlPath()}, {"--usb", first.usbPath()}}) {
+        auto second = testsupport::runProgram(testsupport::binPath("device-sim").string(), args, {},
+                                              {}, std::chrono::seconds(20));
+        EXPECT_EQ(second.status, 1) << args.back();
+        EXPECT_NE(second.errors.find(args.back() + " is in use by a running program"),
+                  std::string::npos)
+            << second.errors;
+    }
+    // The first one still answers on both.
+    EXPECT_EQ(first.show()["address"], "1");
+    EXPECT_TRUE(std::filesystem::exists(first.usbPath()));
+
+    // A socket file left by a simulator that died.
+    testsupport::TempDir dir;
+    const std::string stale = (dir / "stale.sock").string();
+    {
+        sockaddr_un sa{};
+        sa.sun_family = AF_UNIX;
+        std::strncpy(sa.sun_path, stale.c_str(), sizeof sa.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        ::close(fd);
+    }
+    testsupport::ChildProcess again(testsupport::binPath("device-sim").string(),
+                                    {"--tcp", "0", "--control", stale, "--no-stdin"});
+    EXPECT_TRUE(again.waitForLineStartingWith("ready", std::chrono::seconds(10)));
 }
 
 TEST(Control, StandardInputTakesTheSameCommands) {

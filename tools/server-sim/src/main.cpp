@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/command_line.h"
 #include "faults.h"
 #include "guest_card_service.h"
 #include "profile.h"
@@ -37,21 +38,12 @@ struct Options {
     std::string updateUser, updatePassword;
 };
 
-[[noreturn]] void usage(const std::string& problem) {
-    if (!problem.empty()) std::cerr << "server-sim: " << problem << "\n";
-    std::cerr << "usage: server-sim [--profile FILE] [--http-port N] [--https-port N] [--no-http]\n"
-                 "                  [--no-https] [--cert-out PEM] [--state FILE] [--lenient]\n"
-                 "                  [--fault KIND[:key=value,...]]... [--update-dir DIR]\n"
-                 "                  [--update-auth USER:PASSWORD]\n";
-    std::exit(2);
-}
-
-int portValue(const std::string& text) {
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < 0 || v > 65535) usage("bad port " + text);
-    return static_cast<int>(v);
-}
+const char* const kUsage =
+    "usage: server-sim [--profile FILE] [--http-port N] [--https-port N] [--no-http]\n"
+    "                  [--no-https] [--cert-out PEM] [--state FILE] [--lenient]\n"
+    "                  [--fault KIND[:key=value,...]]... [--update-dir DIR]\n"
+    "                  [--update-auth USER:PASSWORD]\n"
+    "       server-sim --help | --version\n";
 
 // Sample data of the source tree the program was built from, else of an
 // installation next to it.
@@ -65,47 +57,41 @@ fs::path sampleData(const std::string& name) {
     return exe.parent_path() / "../share/server-sim" / name;
 }
 
-Options parse(int argc, char** argv) {
+Options parse(common::Arguments& args) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) usage(a + " needs a value");
-            return argv[++i];
-        };
+    while (!args.done()) {
+        const std::string a = args.next();
         if (a == "--profile")
-            o.profile = next();
+            o.profile = args.value(a);
         else if (a == "--http-port")
-            o.httpPort = portValue(next());
+            o.httpPort = args.number<int>(a, 0, 65535);
         else if (a == "--https-port")
-            o.httpsPort = portValue(next());
+            o.httpsPort = args.number<int>(a, 0, 65535);
         else if (a == "--no-http")
             o.http = false;
         else if (a == "--no-https")
             o.https = false;
         else if (a == "--cert-out")
-            o.certOut = next();
+            o.certOut = args.value(a);
         else if (a == "--state")
-            o.stateFile = next();
+            o.stateFile = args.value(a);
         else if (a == "--lenient")
             o.lenient = true;
         else if (a == "--fault")
-            o.faults.push_back(next());
+            o.faults.push_back(args.value(a));
         else if (a == "--update-dir")
-            o.updateDir = next();
+            o.updateDir = args.value(a);
         else if (a == "--update-auth") {
-            std::string pair = next();
+            const std::string pair = args.value(a);
             auto colon = pair.find(':');
             if (colon == std::string::npos || colon == 0)
-                usage("--update-auth needs USER:PASSWORD");
+                throw common::UsageError("--update-auth needs USER:PASSWORD");
             o.updateUser = pair.substr(0, colon);
             o.updatePassword = pair.substr(colon + 1);
-        } else if (a == "--help" || a == "-h")
-            usage("");
-        else
-            usage("unknown option " + a);
+        } else
+            common::Arguments::unknown(a);
     }
-    if (!o.http && !o.https) usage("both ports switched off");
+    if (!o.http && !o.https) throw common::UsageError("both ports switched off");
     if (o.profile.empty()) o.profile = sampleData("profile.txt");
     if (o.updateDir.empty()) o.updateDir = sampleData("update");
     if (o.certOut.empty())
@@ -119,6 +105,12 @@ int bindServer(httplib::Server& server, int port) {
     // httplib owns the task queue it is handed; enough workers that hanging
     // requests cannot starve the control interface.
     server.new_task_queue = [] { return new httplib::ThreadPool(24); };
+    // httplib's default lets a second process listen on the same port (the
+    // kernel then splits the requests); only a quick restart is allowed.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
                           : (server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound < 0) {
@@ -128,11 +120,7 @@ int bindServer(httplib::Server& server, int port) {
     return bound;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options = parse(argc, argv);
-
+int serve(const Options& options) {
     // Signals are taken by sigwait below; every thread inherits the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -226,4 +214,10 @@ int main(int argc, char** argv) {
         std::cerr << "server-sim: " << e.what() << "\n";
     }
     return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    return common::RunTool({"server-sim", kUsage}, argc, argv,
+                           [](common::Arguments& args) { return serve(parse(args)); });
 }

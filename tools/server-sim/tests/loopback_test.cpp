@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "serversim/server_sim.h"
+#include "testsupport/child_process.h"
+#include "testsupport/test_paths.h"
 
 namespace {
 
@@ -315,6 +317,19 @@ TEST(ServerSimState, TicketsSurviveARestart) {
                                {"prei", "12.50"},
                                {"fdat", again.ticket(4600017)["fdat"].get<std::string>()}}));
     EXPECT_EQ(next.value("rslt"), "4700002") << next.body;
+}
+
+// A port another server already listens on is refused: requests must
+// never be split between two servers.
+TEST(ServerSimPorts, PortInUseEndsTheStart) {
+    ServerSim first(serversim::ServerSimOptions{.https = false});
+    const auto second =
+        testsupport::runProgram(testsupport::binPath("server-sim").string(),
+                                {"--no-https", "--http-port", std::to_string(first.httpPort())});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.errors,
+              "server-sim: cannot listen on 127.0.0.1:" + std::to_string(first.httpPort()) + "\n");
+    EXPECT_EQ(second.output, "");
 }
 
 TEST(ServerSimHang, NeverAnswersYetStopsCleanly) {

@@ -79,6 +79,16 @@ TEST_F(TdfCompile, ErrorsNameTheLine) {
     } cases[] = {
         {"var 1 2\n", "line 1: `var` outside a mask"},
         {"mask 1 \"x\"\nvar 1 70000\n", "line 2:"},
+        // The format's limits: no value is stored that the library cannot use.
+        {"mask 1 \"x\"\nvar 1 -3\n", "line 2: var: bits must be 1..2048"},
+        {"mask 1 \"x\"\nvar 1 0\n", "line 2: var: bits must be 1..2048"},
+        {"mask 1 \"x\"\nvar 1 8 9\n", "line 2: var: type must be 1..7"},
+        {"mask 1 \"x\"\nvar 1 12 3\n", "line 2: var: type 3 takes 13 bits"},
+        {"mask 1 \"x\"\nvar 1 010 1\nvar 2 abc\n", "line 3: var: bits must be 1..2048"},
+        {"field 0 17\n", "line 1: field takes a position 0..2024 and a width 0..16"},
+        {"field -1 6\n", "line 1: field takes a position"},
+        {"field 0 6\nmask 7 \"x\"\nvar 1 2000\nvar 2 43\n",
+         "mask 7 takes 2049 bits, more than the 2048 of a track image"},
         {"mask 1 \"seventeen chars!!\"\n", "line 1: mask name longer than 16 bytes"},
         {"\nmask 1 \"open\n", "line 2: unterminated name"},
         {"frobnicate\n", "line 1: unknown statement"},
@@ -90,6 +100,22 @@ TEST_F(TdfCompile, ErrorsNameTheLine) {
         EXPECT_EQ(r.status, 1) << c.source;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+}
+
+// A full disk must not cost the table that was there: the new one is
+// written beside it and renamed only when complete.
+TEST_F(TdfCompile, FailedWriteKeepsTheOldTable) {
+    const auto builtin = testsupport::sourcePath("data/carrier-masks/builtin.tdf.txt");
+    const auto out = dir / "table.tdf";
+    writeAll(out, "the old table");
+    const auto r =
+        testsupport::runProgramOnFullDisk(tool, {builtin.string(), "-o", out.string()}, 4096);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("cannot write " + out.string()), std::string::npos) << r.errors;
+    EXPECT_EQ(readAll(out), "the old table");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u);  // no temporary file left behind
 }
 
 TEST_F(TdfCompile, DumpRefusesTruncatedAndPaddedFiles) {

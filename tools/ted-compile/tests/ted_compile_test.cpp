@@ -78,6 +78,24 @@ TEST(TedCompile, DumpAndCompileGiveTheSameFile) {
     EXPECT_EQ(ReadAll(dir / "a.TED"), ReadAll(dir / "b.TED"));
 }
 
+// A full disk must not cost the mask file that was there: the new one is
+// written beside it and renamed only when complete.
+TEST(TedCompile, FailedWriteKeepsTheOldFile) {
+    testsupport::TempDir dir;
+    const auto out = dir / "GC000020.TED";
+    std::ofstream(out) << "the old mask file";
+    const auto r = testsupport::runProgramOnFullDisk(
+        binPath("ted-compile").string(),
+        {sourcePath("data/ticket-masks/GC000020.json").string(), out.string()}, 4096);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("cannot write " + out.string()), std::string::npos) << r.errors;
+    const auto kept = ReadAll(out);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the old mask file");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u);  // no temporary file left behind
+}
+
 TEST(TedCompile, RefusesBadSources) {
     testsupport::TempDir dir;
     const char* sources[] = {
@@ -87,6 +105,15 @@ TEST(TedCompile, RefusesBadSources) {
         R"({"masks": [{"width": 10, "height": 10, "name": "a name that is much too long for it"}]})",
         R"({"masks": [{"width": 10, "height": 10, "objects": [{"type": "text", "rect": [0,0,1,1], "text": "\u4e00"}]}]})",
         R"({"masks": [ )",
+        // Numbers the file's fields cannot hold are refused, never cut.
+        R"({"masks": [{"width": 10, "height": 99999999999}]})",
+        R"({"masks": [{"width": 10.5, "height": 10}]})",
+        R"({"masks": [{"width": 10, "height": 10, "xOffset": -2147483649}]})",
+        R"({"masks": [{"width": 10, "height": 10, "objects": [{"type": "line", "rect": [0,0,1,4294967296]}]}]})",
+        R"({"masks": [{"width": 10, "height": 10, "objects": [{"type": "text", "rect": [0,0,1,1], "font": {"charSet": 256}}]}]})",
+        R"({"masks": [{"width": 10, "height": 10, "objects": [{"type": "line", "rect": [0,0,1,1], "lineColour": "#GG0000"}]}]})",
+        R"({"masks": [{"width": 10, "height": 10, "objects": [{"type": "line", "rect": [0,0,1,1], "flags": 4294967295}]}]})",
+        R"({"info": [1,2,3,4,5,6,"7"], "masks": []})",
     };
     for (const char* source : sources) {
         std::ofstream(dir / "bad.json") << source;

@@ -39,6 +39,37 @@ TEST_F(ZrtoolTest, WritesReadsAndDeletesATrack) {
     EXPECT_NE(zrtool({"write-track", "10", "17", "3", "nonsense"}).status, 0);
 }
 
+// Arguments that are no numbers are usage errors (status 2), never a crash
+// or a silent 0.
+TEST_F(ZrtoolTest, BadNumbersAreUsageErrors) {
+    sim.command("carrier present 14 4711");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"init", "abc"}, "zrtool: argument: expected a whole number"},
+        {{"init", "70000"}, "zrtool: init: the parameter is 0 to 65535"},
+        {{"read-track", "xyz", "1"}, "zrtool: argument: expected a whole number"},
+        {{"write-track", "10", "17", "3", "x=1"}, "zrtool: argument: expected a whole number"},
+        {{"write-track", "10", "17", "3", "nonsense"}, "zrtool: write-track: expected VAR=TEXT"},
+        {{"beep", "1", "2x"}, "zrtool: argument: expected a whole number"},
+        {{"read-track", "10"}, "zrtool: read-track: give APID COID"},
+        {{"frobnicate"}, "zrtool: unknown command frobnicate"},
+        {{"--timeout", "soon", "version"}, "zrtool: --timeout: expected a whole number"},
+    };
+    for (const auto& c : cases) {
+        const auto r = zrtool(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.errors.rfind(c.message, 0), 0u) << r.errors;
+        EXPECT_NE(r.errors.find("\nusage: zrtool"), std::string::npos) << r.errors;
+    }
+    EXPECT_EQ(zrtool({"--baud", "abc", "version"}).status, 2);
+    EXPECT_EQ(testsupport::runProgram(testsupport::binPath("zrtool").string(),
+                                      {"--tcp", "127.0.0.1:x", "version"})
+                  .status,
+              2);
+}
+
 TEST_F(ZrtoolTest, DeletesALayerAndReportsAMissingCarrier) {
     sim.command("carrier present 14 4711");
     ASSERT_EQ(zrtool({"write-track", "10", "17", "3", "11=1"}).status, 0);

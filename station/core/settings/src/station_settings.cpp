@@ -1,9 +1,13 @@
 #include "settings/station_settings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
+#include <system_error>
 #include <variant>
 
 #include "common/profile.h"
+#include "common/trusted_file.h"
 
 namespace mirandol {
 
@@ -104,25 +108,74 @@ int SoapPortOrDefault(int port) {
 }
 
 StationSettings ReadSettings(const std::filesystem::path& file, const TNorvaCrypt& crypt,
-                             const SettingsEnvironment& env, const common::Clock& clock) {
+                             const SettingsEnvironment& env, const common::Clock& clock,
+                             std::string* ignoredBecause) {
     StationSettings s;
     s.Standarddrucker = env.defaultPrinter;
-    const auto doc = common::ProfileDocument::load(file).value_or(common::ProfileDocument{});
+    common::ProfileDocument doc;
+    if (const auto reason = common::UntrustedFileReason(file)) {
+        if (ignoredBecause) *ignoredBecause = file.string() + " ignored: " + *reason;
+    } else {
+        doc = common::ProfileDocument::load(file).value_or(common::ProfileDocument{});
+    }
     for (const KeyDef& def : kKeys) readKey(doc, def, s, crypt);
     if (s.HardwareIdVerkauf.empty()) s.HardwareIdVerkauf = HardwareIdFromTime(clock.Now());
     return s;
 }
 
-bool WriteSettings(const std::filesystem::path& file, const StationSettings& settings,
-                   const TNorvaCrypt& crypt) {
+namespace {
+
+// Loads `file` for a change, or says why it may not be changed.
+std::optional<common::ProfileDocument> loadForChange(const std::filesystem::path& file,
+                                                     std::string* why) {
+    if (const auto reason = common::UntrustedFileReason(file)) {
+        if (why) *why = file.string() + " not replaced: " + *reason;
+        return std::nullopt;
+    }
     auto doc = common::ProfileDocument::load(file);
-    if (!doc) return false;
-    for (const KeyDef& def : kKeys) doc->write(kSettingsSection, def.key, storedText(def, settings, crypt));
-    return doc->save(file);
+    if (!doc && why) *why = "cannot read " + file.string();
+    return doc;
 }
 
-bool WriteSettingInt(const std::filesystem::path& file, const char* key, int value) {
-    return common::writeProfileInt(file, kSettingsSection, key, value);
+// Saves `doc` unless it still reads `before` (a file the operator made
+// read-only is then no failure either).
+bool saveChanged(const common::ProfileDocument& doc, const std::string& before,
+                 const std::filesystem::path& file, std::string* why) {
+    std::error_code ec;
+    if (doc.text() == before && std::filesystem::exists(file, ec)) return true;
+    return doc.save(file, why);
+}
+
+}  // namespace
+
+bool WriteSettings(const std::filesystem::path& file, const StationSettings& settings,
+                   const TNorvaCrypt& crypt, std::string* why) {
+    auto doc = loadForChange(file, why);
+    if (!doc) return false;
+    const std::string before = doc->text();
+    for (const KeyDef& def : kKeys) doc->write(kSettingsSection, def.key, storedText(def, settings, crypt));
+    return saveChanged(*doc, before, file, why);
+}
+
+bool WriteSettingKeys(const std::filesystem::path& file, const StationSettings& settings,
+                      const TNorvaCrypt& crypt, std::initializer_list<std::string_view> keys,
+                      std::string* why) {
+    auto doc = loadForChange(file, why);
+    if (!doc) return false;
+    const std::string before = doc->text();
+    for (const KeyDef& def : kKeys)
+        if (std::find(keys.begin(), keys.end(), def.key) != keys.end())
+            doc->write(kSettingsSection, def.key, storedText(def, settings, crypt));
+    return saveChanged(*doc, before, file, why);
+}
+
+bool WriteSettingInt(const std::filesystem::path& file, const char* key, int value,
+                     std::string* why) {
+    auto doc = loadForChange(file, why);
+    if (!doc) return false;
+    const std::string before = doc->text();
+    doc->writeInt(kSettingsSection, key, value);
+    return saveChanged(*doc, before, file, why);
 }
 
 const char* DeviceTypeName(int code) {

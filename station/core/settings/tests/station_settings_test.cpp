@@ -1,6 +1,7 @@
 #include "settings/station_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,77 @@ TEST(StationSettings, ExistingValuesAndForeignLinesSurvive) {
     EXPECT_EQ(text.rfind("; written by hand\r\n[optionen]\r\ngertype=15\r\nQLID=4711\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("My Own Key=kept"), std::string::npos);
     EXPECT_NE(text.find("[Other]\r\nA=1"), std::string::npos);
+    EXPECT_EQ(ReadSettings(file, crypt, kEnv, kClock).ApplId, 19);
+}
+
+// Mirandol.ini names the server and holds the PIN: a file another user could
+// have written is neither believed nor replaced; the reason is handed out.
+TEST(StationSettings, FileOthersCouldWriteIsIgnored) {
+    testsupport::TempDir dir;
+    const auto file = dir / "Mirandol.ini";
+    const TNorvaCrypt crypt;
+    const std::string planted = "[Optionen]\r\nSOAP URL=evil.example\r\nQLID=4711\r\n";
+    writeFile(file, planted);
+    ::chmod(file.c_str(), 0666);
+    std::string ignored;
+    StationSettings s = ReadSettings(file, crypt, kEnv, kClock, &ignored);
+    EXPECT_EQ(s.SoapUrl, kDefaultSoapUrl);
+    EXPECT_EQ(s.Qlid, 0);
+    EXPECT_EQ(ignored, file.string() + " ignored: writable by other users");
+
+    std::string why;
+    EXPECT_FALSE(WriteSettings(file, s, crypt, &why));
+    EXPECT_EQ(why, file.string() + " not replaced: writable by other users");
+    EXPECT_FALSE(WriteSettingInt(file, "Ansicht", 1));
+    EXPECT_EQ(readFile(file), planted);
+}
+
+// A file the operator made read-only keeps its contents; writing what it
+// already holds is no failure, a change is reported.
+TEST(StationSettings, ReadOnlyFileStaysAndFailedWritesAreReported) {
+    testsupport::TempDir dir;
+    const auto file = dir / "Mirandol.ini";
+    const TNorvaCrypt crypt;
+    StationSettings s = ReadSettings(file, crypt, kEnv, kClock);
+    ASSERT_TRUE(WriteSettings(file, s, crypt));
+    const std::string written = readFile(file);
+    ::chmod(file.c_str(), 0444);
+
+    std::string why;
+    EXPECT_TRUE(WriteSettings(file, s, crypt, &why)) << why;
+    s.Qlid = 4711;
+    EXPECT_FALSE(WriteSettings(file, s, crypt, &why));
+    EXPECT_EQ(why, "cannot write " + file.string() + ": the file is read-only");
+    EXPECT_TRUE(WriteSettingInt(file, "Ansicht", 0));  // already 0
+    EXPECT_FALSE(WriteSettingInt(file, "Ansicht", 1, &why));
+    EXPECT_EQ(readFile(file), written);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+// The carrier IDs of a produce reply are written on their own; the other
+// keys keep what the file holds, and a failed write is reported.
+TEST(StationSettings, NamedKeysAloneAreWritten) {
+    testsupport::TempDir dir;
+    const auto file = dir / "Mirandol.ini";
+    const TNorvaCrypt crypt;
+    writeFile(file, "[Optionen]\r\nQLID=1\r\n");
+    StationSettings s = ReadSettings(file, crypt, kEnv, kClock);
+    s.Qlid = 99;
+    s.ApplId = 19;
+    s.CompId = 7;
+    ASSERT_TRUE(WriteSettingKeys(file, s, crypt, {"Appl ID", "Comp ID"}));
+    const StationSettings again = ReadSettings(file, crypt, kEnv, kClock);
+    EXPECT_EQ(again.Qlid, 1);
+    EXPECT_EQ(again.ApplId, 19);
+    EXPECT_EQ(again.CompId, 7);
+
+    ::chmod(file.c_str(), 0444);
+    s.ApplId = 20;
+    std::string why;
+    EXPECT_FALSE(WriteSettingKeys(file, s, crypt, {"Appl ID", "Comp ID"}, &why));
+    EXPECT_EQ(why, "cannot write " + file.string() + ": the file is read-only");
     EXPECT_EQ(ReadSettings(file, crypt, kEnv, kClock).ApplId, 19);
 }
 

@@ -97,6 +97,15 @@ bool Station::ConnectDevice() {
                                                        : "Status: Verbunden");
         view_.ShowDeviceVersion(deviceVersion_);
     } else {
+        const std::string step =
+            "connect " + std::string(DeviceTypeName(type)) +
+            (type == gtWindowsPrinter ? " \"" + settings_.Standarddrucker + "\""
+                                      : " on port " + std::to_string(port));
+        // The ticket library's codes for the Windows printer are its own.
+        if (type == gtWindowsPrinter)
+            log_->Failure("device", step + ": result " + std::to_string(r));
+        else
+            LogDeviceFailure(step, r);
         view_.ShowStatusPanel("Status: Fehler " + std::to_string(r));
         view_.ShowDeviceVersion("");
         if (type == gtInkoraMax && r == ZR_E_OPEN) {

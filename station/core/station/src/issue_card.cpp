@@ -172,9 +172,11 @@ void IssuePage::IssueCard() {
                                                   station_.clock());
     if (r >= 0)
         ConfirmProduction(id, store::pkCarrier, srnr, false, cardType.tzbz, personType.tpbz, card);
-    else
+    else {
+        station_.LogDeviceFailure("write entitlement", r);
         view_.ShowIssueStatus(Format("Fehler %d beim Beschreiben des Datenträgers", r),
                               PanelColour::LightRed);
+    }
 }
 
 void IssuePage::ConfirmProduction(int64_t rowId, int32_t printKind, int32_t srnr, bool deposit,
@@ -219,7 +221,14 @@ issue::PaperTicketStation IssuePage::paperStation() const {
 
 issue::PrintOutcome IssuePage::PrintTicketOnWindowsPrinter(bool deposit, bool test, int32_t srnr,
                                                            const server::TTicketResponse& ticket) {
-    return issue::PrintTicketOnWindowsPrinter(paperStation(), {deposit, test, srnr, ticket});
+    issue::PrintOutcome outcome =
+        issue::PrintTicketOnWindowsPrinter(paperStation(), {deposit, test, srnr, ticket});
+    if (!outcome.printed)
+        station_.log().Failure(
+            "print", "paper ticket on \"" + station_.settings().Standarddrucker +
+                         "\": result " + std::to_string(outcome.result) +
+                         (outcome.reason.empty() ? "" : ": " + outcome.reason));
+    return outcome;
 }
 
 void IssuePage::TestPrint(const std::string& printer, const std::string& x, const std::string& y) {

@@ -20,6 +20,9 @@ void Station::ConfigureSoap() {
         soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); },
                                                        *env_.clock);
         soap_->SetTlsOptions(env_.tls);
+        soap_->SetFailureHandler([this](std::string_view operation, std::string_view reason) {
+            log_->Failure("server " + std::string(operation), reason);
+        });
     }
     soap_->Configure(settings_.SoapUrl, static_cast<uint16_t>(SoapPortOrDefault(settings_.SoapPort)),
                      DecryptSetting(settings_.PincEncrypted), settings_.Qlid, settings_.SoapSsl);
@@ -88,7 +91,8 @@ void Station::ApplySettings() {
     const auto values = view_.RunSettingsDialog(DialogValuesFrom(settings_, crypt_));
     if (!values) return;
     if (TakeOverDialogValues(*values, settings_, crypt_)) deviceInitialised_ = false;
-    WriteSettings();
+    forgetSecrets();
+    if (!WriteSettings()) view_.WarningBox(kSettingsNotSavedText);
     updates_.StopRequest();
 
     const bool timerWasRunning = view_.StartTimerRunning();

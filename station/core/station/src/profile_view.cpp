@@ -63,7 +63,7 @@ void Station::RefreshProfileView(bool fillLists) {
         view_.ShowPage(0);
         issuePage_->SetShownPage(issue::TariffPage::Issue);
         settings_.Ansicht = 0;
-        WriteSettingInt(settingsFile(), "Ansicht", 0);
+        WriteSettingKey("Ansicht", 0);
     }
     if (fillLists) issuePage_->FillTariffLists();
 }

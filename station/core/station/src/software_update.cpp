@@ -97,7 +97,12 @@ void SoftwareUpdate::CheckForUpdates() {
     thread.Start();
 }
 
+void SoftwareUpdate::logFailure(const std::string& reason) const {
+    if (env_.log) env_.log->Failure("update", reason);
+}
+
 void SoftwareUpdate::showServerError(const std::string& label) {
+    logFailure("check: " + label);
     view_.ShowUpdateStatus(label);
     ShowStatusIcon(UpdatePicture::ServerError, false, 0);
 }
@@ -182,11 +187,18 @@ void SoftwareUpdate::HTTPGetFileDoneFile(const std::string& fileName, int64_t) {
     std::error_code ec;
     const bool verified = HasDigest(part, entry.hashval);
     if (verified) fs::rename(part, copy, ec);
-    if (!verified || ec) update_files::RemoveQuietly(part);
+    if (!verified || ec) {
+        update_files::RemoveQuietly(part);
+        logFailure("download " + entry.filename + ": " +
+                   (verified ? "cannot be kept: " + ec.message()
+                             : "the content does not match its MD5 digest"));
+    }
     view_.StartNextUpdateTimer();
 }
 
-void SoftwareUpdate::HTTPGetFileError(const std::string&) {
+void SoftwareUpdate::HTTPGetFileError(const std::string& message) {
+    if (current_ >= 0 && static_cast<size_t>(current_) < updates_.size())
+        logFailure("download " + updates_[static_cast<size_t>(current_)].filename + ": " + message);
     downloadRunning_ = false;
     update_files::RemoveQuietly(partFile_);
     partFile_.clear();

@@ -1,24 +1,21 @@
 #include "station/station.h"
 
+#include <iostream>
 #include <system_error>
 
 #include "binding/library_calls.h"
-#include "common/profile.h"
 #include "store/open_sales.h"
 
 namespace mirandol {
 
 namespace {
-// How long a statement waits for a lock another program (mirandol-cli next
-// to the station) holds on the store.
-constexpr int kStoreBusyTimeoutMs = 5000;
-
-UpdateEnvironment updateEnvironment(const StationEnvironment& env) {
+UpdateEnvironment updateEnvironment(const StationEnvironment& env, StationLog& log) {
     UpdateEnvironment u;
     u.folder = env.folder;
     u.programVersion = env.programVersion;
     u.tls = env.tls;
     u.clock = env.clock;
+    u.log = &log;
     return u;
 }
 }  // namespace
@@ -27,7 +24,7 @@ Station::Station(StationView& view, StationEnvironment env)
     : view_(view),
       env_(std::move(env)),
       store_(*env_.clock),
-      updates_(view_, updateEnvironment(env_), [this] {
+      updates_(view_, updateEnvironment(env_, *log_), [this] {
           return UpdateAccess{settings_.UpdateUrl, settings_.UpdateAuth, settings_.UpdateAuthUser,
                               DecryptSetting(settings_.UpdateAuthPassEncrypted), settings_.Qlid};
       }) {
@@ -36,9 +33,23 @@ Station::Station(StationView& view, StationEnvironment env)
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
 }
 
-Station::~Station() = default;
+Station::~Station() {
+    if (diagnosticsTaken_) common::SetDiagnosticHandler(std::move(previousDiagnostics_));
+}
 
 void Station::FormCreate() {
+    log_->Open(env_.folder, *env_.clock);
+    log_->Note("start", "station folder " + env_.folder.string() + ", version " + env_.programVersion);
+    for (const std::string& note : env_.notes) log_->Failure("settings", note);
+    previousDiagnostics_ = common::SetDiagnosticHandler(
+        [log = std::weak_ptr<StationLog>(log_)](std::string_view text) {
+            if (auto alive = log.lock())
+                alive->Failure("settings", text);
+            else
+                std::cerr << text << std::endl;
+        });
+    diagnosticsTaken_ = true;
+
     rememberedDay_ = env_.clock->Today();
     view_.SetIssueStatusLines("", "");
     view_.ShowIssueStatus("", PanelColour::ButtonFace);
@@ -54,20 +65,22 @@ void Station::FormCreate() {
     ReadSettings();
     WriteSettings();
 
+    // Inside the station folder only: the folder itself is never made here.
     std::error_code ignored;
-    std::filesystem::create_directories(env_.folder / "Update", ignored);
-    std::filesystem::create_directories(env_.folder / "OldVersions", ignored);
+    std::filesystem::create_directory(env_.folder / "Update", ignored);
+    std::filesystem::create_directory(env_.folder / "OldVersions", ignored);
     issuePage_->BuildPersonFields();
 
     view_.SelectTicketPrinter(settings_.Standarddrucker);
     BindLibraries();
     LoadCarrierMasks();
+    store_.SetErrorListener([this](const std::string& error) { log_->Failure("store", error); });
     if (store_.OpenSalesStore(env_.folder)) {
-        store_.SetBusyTimeout(kStoreBusyTimeoutMs);
         issuePage_->OpenJournal();
         SalesChanged();
     } else {
         startupErrors_ |= seDatabase;
+        log_->Failure("store", "cannot open the sales store: " + store_.LastError());
     }
     if (!(startupErrors_ & seDeviceLibrary)) {
         ConnectDevice();
@@ -81,6 +94,7 @@ bool Station::FormShow() {
     const bool timerWasRunning = view_.StartTimerRunning();
     view_.StopStartTimer();
     if (startupErrors_ & seDatabase) {
+        log_->Failure("start", "the program ends: the sales store cannot be used");
         view_.ErrorBox("Kann Datenbank nicht öffnen ! - Programm wird beendet !");
         return false;
     }
@@ -90,6 +104,7 @@ bool Station::FormShow() {
         if (timerWasRunning) view_.StartStartTimer();
     }
     if (startupErrors_ & seDeviceLibrary) {
+        log_->Failure("start", "the program ends: the device library is missing or incomplete");
         view_.ErrorBox(kMissingDeviceLibraryText);
         return false;
     }
@@ -108,10 +123,9 @@ void Station::FormDestroy() {
 void Station::TakeOverCarrierIds(int apid, int coid) {
     settings_.ApplId = apid;
     settings_.CompId = coid;
-    common::writeProfileString(settingsFile(), kSettingsSection, "Appl ID",
-                               EncryptSetting(std::to_string(apid)));
-    common::writeProfileString(settingsFile(), kSettingsSection, "Comp ID",
-                               EncryptSetting(std::to_string(coid)));
+    std::string why;
+    if (!WriteSettingKeys(settingsFile(), settings_, crypt_, {"Appl ID", "Comp ID"}, &why))
+        log_->Failure("settings", why);
 }
 
 void Station::SalesChanged() {
@@ -120,11 +134,37 @@ void Station::SalesChanged() {
 }
 
 void Station::ReadSettings() {
-    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings, *env_.clock);
+    std::string ignored;
+    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings, *env_.clock, &ignored);
+    if (!ignored.empty()) log_->Failure("settings", ignored);
+    forgetSecrets();
+}
+
+void Station::forgetSecrets() {
+    log_->ForgetSecret(DecryptSetting(settings_.PincEncrypted));
+    log_->ForgetSecret(DecryptSetting(settings_.UpdateAuthPassEncrypted));
 }
 
 bool Station::WriteSettings() {
-    return mirandol::WriteSettings(settingsFile(), settings_, crypt_);
+    std::string why;
+    if (mirandol::WriteSettings(settingsFile(), settings_, crypt_, &why)) return true;
+    log_->Failure("settings", why);
+    return false;
+}
+
+bool Station::WriteSettingKey(const char* key, int value) {
+    std::string why;
+    if (WriteSettingInt(settingsFile(), key, value, &why)) return true;
+    log_->Failure("settings", why);
+    return false;
+}
+
+void Station::LogDeviceFailure(std::string_view step, int32_t result) {
+    std::string reason = std::string(step) + ": result " + std::to_string(result);
+    // Libraries that name their codes say what the number means.
+    if (const char* text = ZR_CALL(binding_, ZR_GetErrorMessage, result); text && *text)
+        reason += std::string(": ") + text;
+    log_->Failure("device", reason);
 }
 
 void Station::BindLibraries() {

@@ -4,23 +4,21 @@
 #include <system_error>
 
 #include "builtin_masks.h"
-#include "station/program_version.h"
+#include "common/diagnostics.h"
 #include "common/registry.h"
+#include "station/program_version.h"
+#include "station/station_folder.h"
 
 namespace mirandol {
 
 namespace fs = std::filesystem;
 
 fs::path StationFolder(const char* home, const fs::path& executable) {
-    if (home && *home) return fs::path(home);
-    return executable.parent_path();
+    return ChooseStationFolder(home, executable).folder;
 }
 
 fs::path CurrentStationFolder() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::current_path(ec) / "mirandol";
-    return StationFolder(std::getenv("MIRANDOL_HOME"), exe);
+    return CurrentStationFolderChoice().folder;
 }
 
 server::TlsOptions LoadTlsOptions(const common::Registry& registry) {
@@ -37,8 +35,12 @@ StationEnvironment MachineStationEnvironment(const fs::path& folder,
     StationEnvironment env;
     env.folder = folder;
     env.settings.defaultPrinter = defaultPrinter;
+    // Notes of the registry (a file ignored) go to the station's log.
+    auto previous = common::SetDiagnosticHandler(
+        [&env](std::string_view text) { env.notes.emplace_back(text); });
     env.secrets = LoadStationSecrets(registry);
     env.tls = LoadTlsOptions(registry);
+    common::SetDiagnosticHandler(std::move(previous));
     const auto masks = BuiltinCarrierMasks();
     env.builtinMasks = {reinterpret_cast<const uint8_t*>(masks.data()), masks.size()};
     env.programVersion = ProgramVersion();

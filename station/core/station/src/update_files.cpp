@@ -65,8 +65,9 @@ bool present(const fs::path& p) {
 }  // namespace
 
 std::optional<fs::path> NewPartFile(const fs::path& folder) {
+    // Inside the station folder only: the station folder itself is never made.
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directory(folder, ec);
     std::string pattern = (folder / kPartPrefix).string() + "XXXXXX";
     Fd file{::mkostemp(pattern.data(), O_CLOEXEC)};
     if (file.fd < 0) return std::nullopt;
@@ -97,7 +98,7 @@ std::optional<fs::path> StageCopy(const fs::path& source, const fs::path& folder
 std::optional<fs::path> BackupPath(const fs::path& oldVersions, const std::string& name,
                                    common::Clock& clock) {
     std::error_code ec;
-    fs::create_directories(oldVersions, ec);
+    fs::create_directory(oldVersions, ec);
     fs::path backup = oldVersions / (stamp(clock.Now(), std::nullopt) + name);
     // A name taken within the same second: wait a little and add milliseconds.
     for (int attempt = 0; present(backup); ++attempt) {

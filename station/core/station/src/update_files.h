@@ -16,7 +16,8 @@ namespace mirandol::update_files {
 // Temporary files start with this; a check removes leftovers in Update.
 inline constexpr const char* kPartPrefix = ".part-";
 
-// A new, empty temporary file in `folder` (created when missing).
+// A new, empty temporary file in `folder` (created when missing, but not
+// its parent: the station folder).
 std::optional<std::filesystem::path> NewPartFile(const std::filesystem::path& folder);
 // Removes temporary files a crash may have left in `folder`.
 void RemovePartFiles(const std::filesystem::path& folder);

@@ -105,6 +105,8 @@ TEST_F(Sale, CardSwappedBeforeTheWriteIsNotWritten) {
     page().bFreigabeClick();
     EXPECT_EQ(view.panelText, "Fehler -127 beim Beschreiben des Datenträgers");
     EXPECT_EQ(view.panelColour, PanelColour::LightRed);
+    EXPECT_NE(logText().find("FAILURE device: write entitlement: result -127: "), std::string::npos)
+        << logText();
     const auto sale = lastSale();
     ASSERT_TRUE(sale);
     EXPECT_EQ(sale->stat, store::tsInProduction);

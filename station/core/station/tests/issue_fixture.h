@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "builtin_masks.h"
@@ -122,6 +123,13 @@ class IssueFixture : public ::testing::Test {
 
     std::optional<store::SaleRecord> lastSale() {
         return station->store().FindSaleById(page().lastSaleId());
+    }
+    // The station's log (Mirandol.log) as it stands.
+    std::string logText() {
+        std::ifstream in(dir / "Mirandol.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     // How many requests of `op` the server got.
     int requests(const std::string& op) {

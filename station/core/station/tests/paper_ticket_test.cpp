@@ -41,6 +41,10 @@ TEST_F(PaperTicket, SaleStopsAtTheMissingProductionCall) {
     EXPECT_EQ(view.panelText, "Fehler -1 beim Drucken");
     EXPECT_EQ(view.panelColour, PanelColour::LightRed);
     EXPECT_EQ(view.line1, "VX_ProduceTicket fehlt in libVendrix.so");
+    EXPECT_NE(logText().find("FAILURE print: paper ticket on \"" + printer +
+                             "\": result -1: VX_ProduceTicket fehlt in libVendrix.so"),
+              std::string::npos)
+        << logText();
     EXPECT_TRUE(view.waitingTexts.empty());  // no card to wait for
     const auto sale = lastSale();
     ASSERT_TRUE(sale);

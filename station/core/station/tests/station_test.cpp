@@ -6,9 +6,8 @@
 
 #include <fstream>
 
-#include "builtin_masks.h"
-#include "recording_view.h"
 #include "serversim/server_sim.h"
+#include "station_fixture.h"
 #include "settings/settings_dialog_values.h"
 #include "testsupport/test_paths.h"
 
@@ -16,28 +15,6 @@ namespace mirandol {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A station folder with the built device library next to it, as installed.
-struct StationFixture : ::testing::Test {
-    testsupport::TempDir dir;
-    RecordingView view;
-    common::ManualClock clock{common::DateTime{2026, 12, 12, 9, 0, 0}};
-
-    void installDeviceLibrary() {
-        fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"), dir / "libZorlink32.so");
-    }
-
-    StationEnvironment env() {
-        StationEnvironment e;
-        e.folder = dir.path();
-        e.settings.defaultPrinter = "Kassendrucker";
-        e.builtinMasks = BuiltinCarrierMasks();
-        e.clock = &clock;
-        return e;
-    }
-
-    void writeIni(const std::string& lines) { std::ofstream(dir / "Mirandol.ini") << "[Optionen]\r\n" << lines; }
-};
 
 TEST_F(StationFixture, MissingDeviceLibraryEndsTheProgram) {
     Station station(view, env());
@@ -225,6 +202,7 @@ TEST_F(LoginFixture, StoreErrorEndsTheResendPass) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "Mirandol.db3").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(station.store().FirstDatabase().Handle(), 0);  // fail at once
     sim.clearRequests();
 
     station.FirstActivation();

@@ -58,6 +58,7 @@ struct UpdateTest : ::testing::Test {
     testsupport::TempDir served;   // the update service's files
     RecordingView view;
     common::ManualClock clock{common::DateTime{2024, 1, 15, 10, 0, 0}};
+    StationLog log;
     std::unique_ptr<serversim::ServerSim> sim;
     UpdateAccess access;
     std::unique_ptr<SoftwareUpdate> updates;
@@ -66,6 +67,7 @@ struct UpdateTest : ::testing::Test {
         fs::create_directories(station / "Update");
         fs::create_directories(station / "OldVersions");
         writeFile(served / "manifest.txt", "# nothing listed\n");
+        log.Open(station.path(), clock);
     }
 
     // The service's files ("Mirandol/<name>") and its manifest.
@@ -94,6 +96,7 @@ struct UpdateTest : ::testing::Test {
         env.programVersion = "1.14";
         env.tls = std::move(tls);
         env.clock = &clock;
+        env.log = &log;
         updates = std::make_unique<SoftwareUpdate>(view, env, [this] { return access; });
     }
 
@@ -112,6 +115,12 @@ struct UpdateTest : ::testing::Test {
         for (const json& r : sim->requests())
             if (r["op"] == op) out.push_back(r);
         return out;
+    }
+
+    // Whether the station's log holds a failure line with `text`.
+    bool logged(const std::string& text) {
+        return readFile(station / StationLog::kFileName).find("FAILURE update: " + text) !=
+               std::string::npos;
     }
 
     void expectStatus(const std::string& label, UpdatePicture picture, bool hand, int tag) {
@@ -306,6 +315,7 @@ TEST_F(UpdateTest, WrongDigestIsNeverActivated) {
     EXPECT_EQ(requestsOf("download").size(), 2u);
     EXPECT_EQ(readFile(station / "Hinweise.txt"), "alte Hinweise");
     EXPECT_TRUE(filesIn(station / "Update").empty());  // nothing unverified is kept
+    EXPECT_TRUE(logged("download Mirandol/Hinweise.txt: the content does not match its MD5 digest"));
     // The program waits all the same; the operator's Yes finds nothing to activate.
     expectStatus("Neue Version (1.1.5)", UpdatePicture::UpdateOk, true, 1);
     view.questionAnswers = {true};
@@ -338,6 +348,7 @@ TEST_F(UpdateTest, CutDownloadLeavesTheOldFileIntact) {
     EXPECT_EQ(readFile(station / "Tarife.txt"), "neue Tarife");  // the next entry was fetched
     EXPECT_TRUE(filesIn(station / "Update").empty());
     expectStatus("Download FEHLER", UpdatePicture::UpdateError, true, 0);
+    EXPECT_TRUE(logged("download Mirandol/Hinweise.txt: "));
 }
 
 TEST_F(UpdateTest, UrlEndingInSlashGetsNoSecondOne) {
@@ -409,6 +420,7 @@ TEST_F(UpdateTest, ServiceDownOrAnsweringGarbageShowsServerError) {
         check();
         EXPECT_TRUE(view.updateStatus.starts_with(c.label)) << view.updateStatus;
         expectStatus(view.updateStatus, UpdatePicture::ServerError, false, 0);
+        EXPECT_TRUE(logged("check: " + view.updateStatus)) << view.updateStatus;
         // The station goes on: a click checks again, and this time it works.
         access.url = serviceUrl;
         click();

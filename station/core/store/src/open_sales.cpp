@@ -8,7 +8,10 @@ std::optional<OpenSaleCounts> CountOpenSales(SalesStore& store, std::int32_t qli
     query.SetStatement(
         "select stat,count(*) as n from verkauf where qlid=? and stat in (?,?) group by stat",
         {std::int64_t{qlid}, std::int64_t{tsInProduction}, std::int64_t{tsProducedNotCommitted}});
-    if (!query.Open()) return std::nullopt;
+    if (!query.Open()) {
+        store.Failed(query);
+        return std::nullopt;
+    }
     OpenSaleCounts counts;
     for (; !query.Eof(); query.Next()) {
         const std::int64_t n = query.AsInteger("n");

@@ -18,7 +18,7 @@ bool ProduceJournal::Open() {
     if (!store_.IsOpen()) return false;
     TMyQuery query(store_.FirstDatabase());
     query.SetStatement(kCreate);
-    return query.ExecSQL();
+    return query.ExecSQL() || store_.Failed(query);
 }
 
 std::int64_t ProduceJournal::Record(const ProduceRequest& r) {
@@ -31,9 +31,16 @@ std::int64_t ProduceJournal::Record(const ProduceRequest& r) {
          std::int64_t{r.tpnr}, r.lika, r.reka, RoundPrice(r.prei), std::int64_t{r.gesc}, r.akad,
          r.vorn, r.nacn, FormatDateTime(r.fdat), std::int64_t{r.depf}, std::int64_t{r.chid},
          r.kcnr});
-    if (!query.ExecSQL()) return -1;
+    if (!query.ExecSQL()) {
+        store_.Failed(query);
+        return -1;
+    }
     query.SetStatement("select last_insert_rowid() as maxid");
-    if (!query.Open() || query.Eof()) return -1;
+    if (!query.Open()) {
+        store_.Failed(query);
+        return -1;
+    }
+    if (query.Eof()) return -1;
     return query.AsInteger("maxid");
 }
 
@@ -41,7 +48,7 @@ bool ProduceJournal::Clear(std::int64_t id) {
     if (!store_.IsOpen()) return false;
     TMyQuery query(store_.FirstDatabase());
     query.SetStatement("delete from produce_request where id=?", {id});
-    return query.ExecSQL();
+    return query.ExecSQL() || store_.Failed(query);
 }
 
 std::vector<ProduceRequest> ProduceJournal::Pending(std::int32_t qlid) {
@@ -49,7 +56,10 @@ std::vector<ProduceRequest> ProduceJournal::Pending(std::int32_t qlid) {
     if (!store_.IsOpen()) return pending;
     TMyQuery query(store_.FirstDatabase());
     query.SetStatement("select * from produce_request where qlid=? order by id", {std::int64_t{qlid}});
-    if (!query.Open()) return pending;
+    if (!query.Open()) {
+        store_.Failed(query);
+        return pending;
+    }
     for (; !query.Eof(); query.Next()) {
         ProduceRequest r;
         r.id = query.AsInteger("id");

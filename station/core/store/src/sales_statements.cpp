@@ -50,7 +50,7 @@ std::int64_t SalesStore::readNewId() {
     q1_->Close();
     q1_->SetStatement(kLastInsertId);
     if (!q1_->Open() || q1_->Eof()) {
-        failed(*q1_);
+        Failed(*q1_);
         return -1;
     }
     const std::int64_t id = q1_->AsInteger("maxid");
@@ -90,7 +90,7 @@ std::int64_t SalesStore::InsertSale(std::int32_t qlid, const NewSale& s) {
                                     integer(s.chid),
                                     s.kcnr});
     if (!q1_->ExecSQL()) {
-        failed(*q1_);
+        Failed(*q1_);
         return -1;
     }
     return readNewId();
@@ -104,7 +104,7 @@ std::int64_t SalesStore::InsertWhitelistEntry(std::int32_t qlid, const NewWhitel
         {integer(qlid), FormatDateTime(clock_.Now()), integer(e.chid), e.kcnr, integer(e.tznr),
          integer(e.tpnr), FormatDateTime(e.fdat), FormatDateTime(e.tdat), integer(e.lfdn), e.info});
     if (!q1_->ExecSQL()) {
-        failed(*q1_);
+        Failed(*q1_);
         return -1;
     }
     return readNewId();
@@ -116,7 +116,7 @@ std::vector<UnconfirmedSale> SalesStore::UnconfirmedSales(std::int32_t qlid) {
     q2_->Close();
     q2_->SetStatement(kUnconfirmed, {integer(qlid), integer(tsProducedNotCommitted)});
     if (!q2_->Open()) {
-        failed(*q2_);
+        Failed(*q2_);
         return sales;
     }
     for (; !q2_->Eof(); q2_->Next()) {
@@ -134,7 +134,7 @@ std::optional<SaleRecord> SalesStore::FindSaleByCarrier(std::int32_t qlid, std::
     q2_->Close();
     q2_->SetStatement(kSaleByCarrier, {integer(qlid), integer(chid), kcnr});
     if (!q2_->Open()) {
-        failed(*q2_);
+        Failed(*q2_);
         return std::nullopt;
     }
     // Several rows for one carrier: the newest (largest id) is the one.
@@ -147,7 +147,7 @@ std::optional<SaleRecord> SalesStore::FindSaleById(std::int64_t id) {
     q1_->Close();
     q1_->SetStatement(kSaleById, {integer(id)});
     if (!q1_->Open()) {
-        failed(*q1_);
+        Failed(*q1_);
         return std::nullopt;
     }
     if (q1_->Eof()) return std::nullopt;
@@ -166,7 +166,7 @@ std::optional<RowSet> SalesStore::SalesList(std::int32_t qlid, const SalesFilter
     q1_->Close();
     q1_->SetStatement("select * from verkauf " + where + " order by prod desc", std::move(params));
     if (!q1_->Open()) {
-        failed(*q1_);
+        Failed(*q1_);
         return std::nullopt;
     }
     return q1_->TakeRows();
@@ -177,7 +177,7 @@ std::optional<RowSet> SalesStore::WhitelistList(std::int32_t qlid) {
     q1_->Close();
     q1_->SetStatement(kWhitelistList, {integer(qlid)});
     if (!q1_->Open()) {
-        failed(*q1_);
+        Failed(*q1_);
         return std::nullopt;
     }
     return q1_->TakeRows();
@@ -188,7 +188,7 @@ std::optional<WhitelistRecord> SalesStore::FindWhitelistEntry(std::int64_t id) {
     q1_->Close();
     q1_->SetStatement(kWhitelistById, {integer(id)});
     if (!q1_->Open()) {
-        failed(*q1_);
+        Failed(*q1_);
         return std::nullopt;
     }
     if (q1_->Eof()) return std::nullopt;

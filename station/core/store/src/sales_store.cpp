@@ -79,8 +79,9 @@ SalesStore::~SalesStore() {
     Close();
 }
 
-bool SalesStore::failed(const TMyQuery& query) {
+bool SalesStore::Failed(const TMyQuery& query) {
     lastError_ = query.LastError();
+    if (errorListener_) errorListener_(lastError_);
     return false;
 }
 
@@ -116,20 +117,20 @@ bool SalesStore::OpenSalesStoreFile(const std::filesystem::path& file) {
 
 bool SalesStore::ensureSchema() {
     const auto hasSales = q1_->TableExists("verkauf");
-    if (!hasSales) return failed(*q1_);
+    if (!hasSales) return Failed(*q1_);
     if (*hasSales) {
         for (const UpgradeColumn& c : kUpgradeColumns) {
             if (!EnsureColumn("verkauf", c.name, c.type)) return false;
         }
     } else {
         q1_->SetStatement(kCreateVerkauf);
-        if (!q1_->ExecSQL()) return failed(*q1_);
+        if (!q1_->ExecSQL()) return Failed(*q1_);
     }
     const auto hasWhitelist = q1_->TableExists("whitelist");
-    if (!hasWhitelist) return failed(*q1_);
+    if (!hasWhitelist) return Failed(*q1_);
     if (!*hasWhitelist) {
         q1_->SetStatement(kCreateWhitelist);
-        if (!q1_->ExecSQL()) return failed(*q1_);
+        if (!q1_->ExecSQL()) return Failed(*q1_);
     }
     // The indexes only speed things up: a store on which one cannot be made
     // (a table of an unexpected shape) works without it.
@@ -153,13 +154,13 @@ bool SalesStore::EnsureColumn(const std::string& table, const std::string& colum
     }
     q1_->Close();
     q1_->SetStatement("PRAGMA table_info(" + table + ");");
-    if (!q1_->Open()) return failed(*q1_);
+    if (!q1_->Open()) return Failed(*q1_);
     for (; !q1_->Eof(); q1_->Next()) {
         if (sameName(q1_->AsString("name"), column)) return true;
     }
     q1_->Close();
     q1_->SetStatement("ALTER TABLE " + table + " ADD COLUMN " + column + " " + type + ";");
-    if (!q1_->ExecSQL()) return failed(*q1_);
+    if (!q1_->ExecSQL()) return Failed(*q1_);
     return true;
 }
 
@@ -194,7 +195,7 @@ bool SalesStore::UpdateSaleStatus(std::int64_t id, std::int32_t status,
         q1_->SetStatement("update verkauf set stat=?,cdat=? where id=?",
                           {std::int64_t{status}, now, id});
     }
-    return q1_->ExecSQL() || failed(*q1_);
+    return q1_->ExecSQL() || Failed(*q1_);
 }
 
 void SalesStore::SetSaleStatus(std::int64_t id, std::int32_t status,

@@ -91,13 +91,15 @@ TEST_F(MyQueryTest, RefusesWhatWouldBeUnsafeOrWrong) {
 }
 
 // The loop of one connection walks its rows while the other connection
-// writes. SQLite answers "busy" at once when a lock is held (no busy wait is
-// set), so a query that kept its statement open would make the update fail.
+// writes. A query that kept its statement open would make the update wait
+// for the lock and, in the end, fail.
 TEST_F(MyQueryTest, UpdateThroughSecondConnectionWhileWalkingFirst) {
     for (int i = 0; i < 5; ++i) exec("insert into items (n) values (?)", {std::int64_t{i}});
 
-    // Control: a statement left open on the first connection does block.
+    // Control: a statement left open on the first connection does block
+    // (answered at once here instead of after the busy wait).
     {
+        sqlite3_busy_timeout(db2.Handle(), 0);
         sqlite3_stmt* open = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db1.Handle(), "select * from items", -1, &open, nullptr),
                   SQLITE_OK);
@@ -105,6 +107,7 @@ TEST_F(MyQueryTest, UpdateThroughSecondConnectionWhileWalkingFirst) {
         q2.SetStatement("update items set n=n+100 where id=1");
         EXPECT_FALSE(q2.ExecSQL());
         sqlite3_finalize(open);
+        sqlite3_busy_timeout(db2.Handle(), TMyDatabase::kBusyTimeoutMs);
     }
 
     q1.SetStatement("select id from items order by id");

@@ -1,11 +1,14 @@
 // The sales store on real database files, old ones made by the sqlite3
 // command-line program included.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <clocale>
 #include <cstdio>
 #include <fstream>
 
+#include "store/produce_journal.h"
 #include "store/sales_store.h"
 #include "testsupport/child_process.h"
 #include "testsupport/test_paths.h"
@@ -149,6 +152,27 @@ TEST_F(SalesStoreTest, OpenFailsOnUnusableFiles) {
     EXPECT_TRUE(s.UnconfirmedSales(1).empty());
 }
 
+// A store another program holds for a moment is waited for; a read-only
+// one is refused, since every sale would be lost.
+TEST_F(SalesStoreTest, WaitsForLocksAndRefusesReadOnlyFiles) {
+    open();
+    for (store::TMyDatabase* db : {&store.FirstDatabase(), &store.SecondDatabase()}) {
+        store::TMyQuery q(*db);
+        q.SetStatement("PRAGMA busy_timeout");
+        ASSERT_TRUE(q.Open());
+        EXPECT_GE(q.Rows().AsInteger(std::size_t{0}), 5000);
+    }
+    store.Close();
+
+    ASSERT_EQ(::chmod(file().c_str(), 0444), 0);
+    SalesStore s;
+    EXPECT_FALSE(s.OpenSalesStore(dir.path()));
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.LastError(), file().string() + " is read-only");
+    ::chmod(file().c_str(), 0644);
+    EXPECT_TRUE(s.OpenSalesStore(dir.path())) << s.LastError();
+}
+
 TEST_F(SalesStoreTest, InsertAndReadBackEveryColumn) {
     open();
     store::NewSale sale = sampleSale(4711);
@@ -230,7 +254,15 @@ TEST_F(SalesStoreTest, StatusUpdatesWithAndWithoutPrintKind) {
 
 TEST_F(SalesStoreTest, FailedInsertLeavesIdAtMinusOne) {
     open();
-    // Another program holds the write lock: the insert fails, the id is -1.
+    store::ProduceJournal journal(store);
+    ASSERT_TRUE(journal.Open());
+    std::vector<std::string> heard;
+    store.SetErrorListener([&](const std::string& error) { heard.push_back(error); });
+    // Another program holds the write lock: the insert fails, the id is -1
+    // (at once here instead of after the busy wait); the error listener
+    // hears why, also for the produce journal.
+    sqlite3_busy_timeout(store.FirstDatabase().Handle(), 0);
+    sqlite3_busy_timeout(store.SecondDatabase().Handle(), 0);
     testsupport::ChildProcess holder("/usr/bin/sqlite3", {file().string()});
     holder.writeStdin("BEGIN EXCLUSIVE;\nselect 'locked';\n");
     ASSERT_TRUE(holder.waitForLine([](const std::string& l) { return l == "locked"; },
@@ -239,6 +271,9 @@ TEST_F(SalesStoreTest, FailedInsertLeavesIdAtMinusOne) {
     store::NewWhitelistEntry w;
     EXPECT_EQ(store.InsertWhitelistEntry(1, w), -1);
     EXPECT_FALSE(store.FindSaleById(1));  // a failing lookup is "not found"
+    EXPECT_EQ(journal.Record({}), -1);
+    EXPECT_EQ(heard.size(), 4u);
+    for (const std::string& error : heard) EXPECT_EQ(error, "database is locked");
     holder.writeStdin("ROLLBACK;\n.quit\n");
     holder.closeStdin();
     holder.waitForExit(std::chrono::seconds(10));

@@ -17,10 +17,11 @@ namespace testsupport {
 class ChildProcess {
 public:
     // Starts `program` with `args`; `env` entries are added to (or replace
-    // entries of) the test's own environment. Throws std::runtime_error if
-    // the program cannot be started.
+    // entries of) the test's own environment. Standard error goes to
+    // `stderrFd` when one is given, else to the test's. Throws
+    // std::runtime_error if the program cannot be started.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::map<std::string, std::string>& env = {});
+                 const std::map<std::string, std::string>& env = {}, int stderrFd = -1);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -60,14 +61,21 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Runs a program to its end and returns its exit status and standard output.
+// Runs a program to its end and returns its exit status, standard output
+// and standard error.
 struct RunResult {
     int status = -1;
     std::string output;
+    std::string errors;
 };
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env = {},
                      const std::string& input = {},
                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// runProgram as if the disk were full: no file the program writes may grow
+// beyond `limitBytes` (its writes past that fail with EFBIG).
+RunResult runProgramOnFullDisk(const std::string& program, const std::vector<std::string>& args,
+                               long limitBytes);
 
 }  // namespace testsupport

@@ -140,6 +140,7 @@ ControlReply Controller::show() const {
 ControlReply Controller::set(const Words& w) {
     if (w.size() < 3) return ControlReply::fail("usage: set KEY VALUE");
     DeviceSettings& s = device_.settings();
+    const DeviceSettings before = s;
     const std::string& key = w[1];
     if (key == "version") {
         s.versionText = joinFrom(w, 2);
@@ -171,7 +172,14 @@ ControlReply Controller::set(const Words& w) {
             return ControlReply::fail("unknown setting " + key);
         }
     }
-    device_.stateChanged();
+    // A setting that cannot be kept in the state file is not taken either:
+    // what the device does always matches what was reported.
+    try {
+        device_.stateChanged();
+    } catch (...) {
+        s = before;
+        throw;
+    }
     return {};
 }
 

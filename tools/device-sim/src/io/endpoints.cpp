@@ -51,6 +51,17 @@ UniqueFd listenTcp(const std::string& address, int port, int& boundPort) {
     return fd;
 }
 
+namespace {
+
+// Whether a program listens on the socket at `sa` (a connection is taken and
+// dropped at once).
+bool socketAnswers(const sockaddr_un& sa, int type) {
+    UniqueFd probe(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
+    return probe && ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0;
+}
+
+}  // namespace
+
 UniqueFd listenUnix(const std::string& path, int type) {
     sockaddr_un sa{};
     sa.sun_family = AF_UNIX;
@@ -59,6 +70,9 @@ UniqueFd listenUnix(const std::string& path, int type) {
     std::memcpy(sa.sun_path, path.c_str(), path.size() + 1);
     UniqueFd fd(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
     if (!fd) throw systemError("socket");
+    // Only a socket nobody listens on any more is left over; a live one
+    // belongs to a running simulator and stays.
+    if (socketAnswers(sa, type)) throw std::runtime_error(path + " is in use by a running program");
     removeStale(path, S_IFSOCK);
     if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
         throw systemError("bind " + path);

@@ -40,7 +40,8 @@ namespace mirandol {
     X(ZR_GetErrorStatus) X(ZR_GetErrorStatusTimed) X(ZR_SetVarbitBegin) X(ZR_SetZRNew)               \
     X(ZR_WritePort) X(ZR_ReadPort) X(ZR_GetLayerAPID) X(ZR_GetLayerCOID) X(ZR_InitTrackData)         \
     X(ZR_SetTDFImage) X(ZR_GetNumOfMasks) X(ZR_GetMaskNumber) X(ZR_GetMaskName)                      \
-    X(ZR_EnableSpeedOptimizing) X(ZR_SetStrobeTime) X(ZR_SetEraseStrobeTime)
+    X(ZR_EnableSpeedOptimizing) X(ZR_SetStrobeTime) X(ZR_SetEraseStrobeTime)                         \
+    X(ZR_GetErrorMessage)
 
 #define MIRANDOL_VX_NAMES(X)                                                                        \
     X(VX_GetDeviceHandle) X(VX_GetDeviceHandleEx) X(VX_PrintToWindowsDevice) X(VX_SetPrnPosition)    \

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "common/clock.h"
 #include "settings/hardware_id.h"
@@ -78,18 +80,31 @@ struct SettingsEnvironment {
 
 // Reads every key with its default from `file` (a missing file gives all
 // defaults). Derives a Hardware ID from the local time on `clock` when none
-// is stored.
+// is stored. A file that another user could have written
+// (common/trusted_file.h) is not read: every key takes its default, and
+// `ignoredBecause` (when given) says why.
 StationSettings ReadSettings(const std::filesystem::path& file, const TNorvaCrypt& crypt,
-                             const SettingsEnvironment& env, const common::Clock& clock);
+                             const SettingsEnvironment& env, const common::Clock& clock,
+                             std::string* ignoredBecause = nullptr);
 
-// Writes every key in table order, keeping the file's other lines. Returns
-// false when the file could not be written.
+// Writes every key in table order, keeping the file's other lines; a file
+// that already holds exactly that is not touched. A new file is for its
+// owner only. Returns false when the file could not be written: it is
+// read-only, another user could have written it, the disk is full, ...;
+// `why` (when given) then says what, and the file is unchanged.
 bool WriteSettings(const std::filesystem::path& file, const StationSettings& settings,
-                   const TNorvaCrypt& crypt);
+                   const TNorvaCrypt& crypt, std::string* why = nullptr);
 
 // Writes one integer key at once (the station does this for "Ansicht",
-// "Get Card" and "Auto Slot Change").
-bool WriteSettingInt(const std::filesystem::path& file, const char* key, int value);
+// "Get Card" and "Auto Slot Change"), under the rules of WriteSettings.
+bool WriteSettingInt(const std::filesystem::path& file, const char* key, int value,
+                     std::string* why = nullptr);
+
+// Writes only the named keys (from the table) at once, under the rules of
+// WriteSettings: "Appl ID" and "Comp ID" after a produce reply.
+bool WriteSettingKeys(const std::filesystem::path& file, const StationSettings& settings,
+                      const TNorvaCrypt& crypt, std::initializer_list<std::string_view> keys,
+                      std::string* why = nullptr);
 
 // The operator-facing name of a device type; "<unbekannt>" for other codes.
 const char* DeviceTypeName(int code);

@@ -31,6 +31,7 @@
 #include "mirandol/server/rest_thread.h"
 #include "mirandol/server/update_reply.h"
 #include "station/station_view.h"
+#include "stationlog/station_log.h"
 
 namespace mirandol {
 
@@ -56,6 +57,7 @@ struct UpdateEnvironment {
     std::string programVersion = "0.00";  // shown in "Auf Stand (%s)"
     server::TlsOptions tls;               // the server link's certificate checking
     common::Clock* clock = &common::SystemClock();
+    StationLog* log = nullptr;  // where failures leave their reason; none: not kept
 };
 
 // How an entry of the update list stands, for views that list the files.
@@ -133,6 +135,7 @@ class SoftwareUpdate {
     std::optional<std::string> activatableName(const server::TFileUpdate& entry) const;
     void evaluate();
     void showServerError(const std::string& label);
+    void logFailure(const std::string& reason) const;
     // Posts `task` to the window thread; it runs only while this object
     // lives and `generation` still is `*current`.
     void post(const uint64_t* current, uint64_t generation, std::function<void()> task);

@@ -12,10 +12,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "binding/library_binding.h"
 #include "common/clock.h"
+#include "common/diagnostics.h"
 #include "mirandol/server/quillet_soap.h"
 #include "settings/norva_crypt.h"
 #include "settings/station_secrets.h"
@@ -23,6 +25,7 @@
 #include "station/software_update.h"
 #include "station/issue_page.h"
 #include "station/station_view.h"
+#include "stationlog/station_log.h"
 #include "store/sales_store.h"
 
 namespace mirandol {
@@ -50,7 +53,14 @@ struct StationEnvironment {
     common::Clock* clock = &common::SystemClock();
     // The program version as the operator sees it ("1.14").
     std::string programVersion = "0.00";
+    // What went wrong while the environment was gathered (a registry file
+    // ignored, ...); the station's log takes them over at start.
+    std::vector<std::string> notes;
 };
+
+// Shown when the settings dialog's values could not be saved.
+inline constexpr const char* kSettingsNotSavedText =
+    "Die Einstellungen konnten nicht gespeichert werden!";
 
 class Station {
   public:
@@ -73,7 +83,10 @@ class Station {
     void FormDestroy();
 
     void ReadSettings();
+    // False when Mirandol.ini could not be written; the log says why.
     bool WriteSettings();
+    // One integer key at once ("Ansicht", "Get Card", ...); a failure is logged.
+    bool WriteSettingKey(const char* key, int value);
     std::string EncryptSetting(const std::string& plain) const { return crypt_.Encrypt(plain); }
     std::string DecryptSetting(const std::string& hex) const { return crypt_.Decrypt(hex); }
 
@@ -123,6 +136,13 @@ class Station {
     SoftwareUpdate& updates() { return updates_; }
     StationView& view() { return view_; }
     common::Clock& clock() { return *env_.clock; }
+    // The station's log (Mirandol.log). Failures of the server link and of
+    // the store reach it by themselves; workflows add theirs, e.g.
+    //   station.log().Failure("issue", "no price row for the day");
+    //   station.LogDeviceFailure("write track", r);
+    StationLog& log() { return *log_; }
+    // Logs a device-library result with the library's own text for it.
+    void LogDeviceFailure(std::string_view step, int32_t result);
 
   private:
     bool ticketLibraryServes(int type) const;
@@ -132,8 +152,15 @@ class Station {
     void ConfigureSoap();
     void OpenSettingsUnlessTimerRuns();
 
+    void forgetSecrets();
+
     StationView& view_;
     StationEnvironment env_;
+    // Shared so that the process-wide diagnostic handler, which may outlive
+    // this station, never reaches a log that is gone.
+    std::shared_ptr<StationLog> log_ = std::make_shared<StationLog>();
+    common::DiagnosticHandler previousDiagnostics_;
+    bool diagnosticsTaken_ = false;
     TNorvaCrypt crypt_;
     StationSettings settings_;
     LibraryBinding binding_;

@@ -95,8 +95,13 @@ class TMyDatabase {
     void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
     const std::string& FileName() const { return fileName_; }
 
+    // How long a statement waits for a lock another connection or program
+    // holds before it fails.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Selecting the SQLite kind opens the file at once (SQLite creates it when
-    // missing). Returns false when it cannot be opened; LastError tells why.
+    // missing). Returns false when it cannot be opened or is read-only;
+    // LastError tells why.
     bool SetKind(DatabaseKind kind);
     DatabaseKind Kind() const { return kind_; }
 

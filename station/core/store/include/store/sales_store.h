@@ -153,6 +153,15 @@ class SalesStore {
     void SetSaleStatus(std::int64_t id, std::int32_t status,
                        std::optional<std::int32_t> printKind = std::nullopt);
     void SetStatusListener(StatusListener listener) { listener_ = std::move(listener); }
+    // Called with SQLite's message whenever a statement of the open store
+    // fails (the operation itself answers as documented), for the log.
+    using ErrorListener = std::function<void(const std::string& error)>;
+    void SetErrorListener(ErrorListener listener) { errorListener_ = std::move(listener); }
+
+    // A statement on one of the store's connections failed (also one of the
+    // station's own tables, such as the produce journal): its message
+    // becomes LastError and goes to the error listener. Returns false.
+    bool Failed(const TMyQuery& query);
 
     // Sales of this member with status 7, in store order (second connection).
     // Empty on a store error.
@@ -184,10 +193,10 @@ class SalesStore {
   private:
     bool ensureSchema();
     std::int64_t readNewId();
-    bool failed(const TMyQuery& query);
 
     const common::Clock& clock_;
     StatusListener listener_;
+    ErrorListener errorListener_;
     std::unique_ptr<TMyDatabase> db1_, db2_;
     std::unique_ptr<TMyQuery> q1_, q2_;
     std::string lastError_;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/clock.h"
@@ -82,6 +83,16 @@ class TQuilletSOAP {
 
     int32_t ResultCode() const { return resultCode_; }
     const std::string& ErrorText() const { return errorText_; }
+    // Why the last operation was not accepted, in more words than the error
+    // text the operator sees: the transport's message (also after a
+    // time-out), the HTTP status, a refusal, an undecodable reply. Empty
+    // after an accepted operation. Never holds the PIN.
+    const std::string& FailureReason() const { return failureReason_; }
+    // Called on the caller's thread after every operation that was not
+    // accepted, with the operation's name ("startup", "produce", ...) and
+    // FailureReason(); the station writes them to its log.
+    using FailureHandler = std::function<void(std::string_view operation, std::string_view reason)>;
+    void SetFailureHandler(FailureHandler handler) { failureHandler_ = std::move(handler); }
     const TProfile& Profile() const { return profile_; }
     const TProduceResponse& ProduceResponse() const { return produce_; }
     const TWhitelistEntryResponse& WhitelistResponse() const { return whitelist_; }
@@ -91,6 +102,7 @@ class TQuilletSOAP {
 
   private:
     bool run(RequestKind kind, const RequestParams& params);
+    bool finish(RequestKind kind, bool returned, std::string reason);
     void takeRecords(RequestKind kind, ReplyRecords&& records);
     void reapAbandoned(bool all);
 
@@ -109,6 +121,8 @@ class TQuilletSOAP {
     bool busy_ = false;
     int32_t resultCode_ = 0;
     std::string errorText_;
+    std::string failureReason_;
+    FailureHandler failureHandler_;
     TProfile profile_;
     TProduceResponse produce_;
     TWhitelistEntryResponse whitelist_;
