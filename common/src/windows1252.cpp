@@ -82,4 +82,17 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        } else if (!NextUtf8CodePoint(text, i, c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace common

@@ -27,4 +27,7 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // windows-1252 bytes as UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// Whether `text` is well-formed UTF-8 throughout (plain ASCII is).
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace common

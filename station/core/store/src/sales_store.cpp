@@ -107,6 +107,7 @@ bool SalesStore::OpenSalesStoreFile(const std::filesystem::path& file) {
         db->SetConnectionTimeout(10);
         db->SetConnected(true);
     }
+    convertLegacyTexts(file);
     if (!ensureSchema()) {
         Close();
         return false;
