@@ -1,0 +1,41 @@
+#include "report/sales_report.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include "report_painter.h"
+
+namespace mirandol::report {
+
+SalesReport::SalesReport(ReportLayout layout, std::shared_ptr<const lists::SalesList> list,
+                         ReportVariables variables)
+    : layout_(std::move(layout)), list_(std::move(list)), variables_(std::move(variables)) {}
+
+int SalesReport::Render(QPagedPaintDevice& device) const {
+    const PageSetup& p = layout_.page;
+    const bool landscape = p.width > p.height;
+    const QPageSize size(landscape ? QSizeF(p.height, p.width) : QSizeF(p.width, p.height),
+                         QPageSize::Millimeter);
+    device.setPageLayout(QPageLayout(
+        size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(p.margins[0], p.margins[1], p.margins[2], p.margins[3]), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&device)) return 0;
+    SalesDataSet data(list_);
+    ReportEvaluator evaluator(layout_, data, variables_);
+    PainterSink sink(painter, device, layout_, evaluator);
+    const int pages = ComposeReport(layout_, data, evaluator, sink);
+    return painter.end() ? pages : 0;
+}
+
+int SalesReport::RenderPdf(const std::filesystem::path& file, std::string& error) const {
+    QPdfWriter pdf(QString::fromStdString(file.string()));
+    pdf.setTitle(kDocumentName);
+    pdf.setCreator("Norvale Mirandol");
+    const int pages = Render(pdf);
+    if (pages == 0) error = "Die Datei " + file.string() + " kann nicht geschrieben werden.";
+    return pages;
+}
+
+}  // namespace mirandol::report
