@@ -14,9 +14,11 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 
 namespace mirandol {
+
+class SalesGrid;
+class WhitelistGrid;
 
 // The station's main window: update status line, the page area (issue page
 // and pre-production page, tabs hidden), the button area switched with the
@@ -57,12 +59,20 @@ class TMainWin : public QMainWindow {
     // without the closing question.
     void closeWithoutQuestion();
 
+    // The sales list `sgData` and the pre-production list `sgWhitelist`.
+    SalesGrid& salesGrid() { return *sgData_; }
+    WhitelistGrid& whitelistGrid() { return *sgWhitelist_; }
+    // The pop-up menu shared by the sales list and the status panel.
+    QMenu& copyMenu() { return *mCopyMenu_; }
+
   signals:
     void settingsRequested();             // "&Einstellungen"
     void infoRequested();                 // "Inf&o..."
     void closing();                       // the closing question was answered with yes
     void cardFeedChosen(int position);    // cbGetCard changed by the operator
     void autoSlotChangeClicked(bool on);  // chbAutoSlotChange clicked
+    void reportRequested();               // "&Report"
+    void pageRequested(int page);         // "Vorproduktion" (1), "Mirandol" (0)
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +96,8 @@ class TMainWin : public QMainWindow {
     QMenu* mCopyMenu_;
     QComboBox* cbGetCard_;
     QCheckBox* chbAutoSlotChange_;
+    SalesGrid* sgData_;
+    WhitelistGrid* sgWhitelist_;
     QDateEdit* dtFrom_;
     bool askBeforeClosing_ = true;
     bool placed_ = false;

@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 
 #include "station_formats.h"
+#include "win_report_preview.h"
 
 namespace mirandol {
 
@@ -41,7 +42,9 @@ StationShell::StationShell(StationEnvironment env) {
         ApplyStationFormats(*app);
     mainWin_ = std::make_unique<TMainWin>();
     mainWin_->installEventFilter(this);
+    lists_ = std::make_unique<ListsPresenter>(*mainWin_);
     station_ = std::make_unique<Station>(*this, std::move(env));
+    lists_->bind(station_->lists());
     station_->FormCreate();
 
     about_ = std::make_unique<TWinAbout>(mainWin_.get());
@@ -52,6 +55,8 @@ StationShell::StationShell(StationEnvironment env) {
     connect(mainWin_.get(), &TMainWin::settingsRequested, this,
             [this] { station_->ApplySettings(); });
     connect(mainWin_.get(), &TMainWin::infoRequested, this, [this] { about_->exec(); });
+    connect(mainWin_.get(), &TMainWin::reportRequested, this, [this] { station_->btnReportClick(); });
+    connect(mainWin_.get(), &TMainWin::pageRequested, this, [this](int page) { station_->SwitchPage(page); });
     connect(mainWin_.get(), &TMainWin::cardFeedChosen, this, [this](int position) {
         station_->settings().GetCard = position;
         WriteSettingInt(station_->settingsFile(), "Get Card", position);
@@ -70,6 +75,7 @@ StationShell::~StationShell() {
     mainWin_->removeEventFilter(this);
     station_->FormDestroy();
     // The dialogs are children of the main window: release them first.
+    lists_.reset();
     waiting_.reset();
     standort_.reset();
     about_.reset();
@@ -192,6 +198,12 @@ std::optional<SettingsDialogValues> StationShell::RunSettingsDialog(
     standort_->setValues(values, printers);
     if (standort_->exec() != QDialog::Accepted) return std::nullopt;
     return standort_->values();
+}
+
+void StationShell::ShowSalesReport(const report::SalesReport& report) {
+    QPrinter printer(QPrinter::HighResolution);
+    TWinReportPreview preview(report, &printer, mainWin_.get());
+    preview.exec();
 }
 
 void StationShell::ProcessEvents() {

@@ -2,9 +2,10 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
 
-#include "report_painter.h"
+#include "painter_canvas.h"
+#include "pdf_canvas.h"
 
 namespace mirandol::report {
 
@@ -22,20 +23,24 @@ int SalesReport::Render(QPagedPaintDevice& device) const {
         QMarginsF(p.margins[0], p.margins[1], p.margins[2], p.margins[3]), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&device)) return 0;
-    SalesDataSet data(list_);
-    ReportEvaluator evaluator(layout_, data, variables_);
-    PainterSink sink(painter, device, layout_, evaluator);
-    const int pages = ComposeReport(layout_, data, evaluator, sink);
+    PainterCanvas canvas(painter, device, layout_);
+    const int pages = compose(canvas);
     return painter.end() ? pages : 0;
 }
 
 int SalesReport::RenderPdf(const std::filesystem::path& file, std::string& error) const {
-    QPdfWriter pdf(QString::fromStdString(file.string()));
-    pdf.setTitle(kDocumentName);
-    pdf.setCreator("Norvale Mirandol");
-    const int pages = Render(pdf);
-    if (pages == 0) error = "Die Datei " + file.string() + " kann nicht geschrieben werden.";
-    return pages;
+    PdfCanvas canvas(layout_, kDocumentName);
+    const int pages = canvas.Open(file) ? compose(canvas) : 0;
+    if (pages > 0 && canvas.Finish()) return pages;
+    error = "Die Datei " + file.string() + " kann nicht geschrieben werden.";
+    return 0;
+}
+
+int SalesReport::compose(ReportCanvas& canvas) const {
+    SalesDataSet data(list_);
+    ReportEvaluator evaluator(layout_, data, variables_);
+    CanvasSink sink(canvas, evaluator);
+    return ComposeReport(layout_, data, evaluator, sink);
 }
 
 }  // namespace mirandol::report

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <fstream>
 
 #include "pdf_probe.h"
@@ -128,6 +129,23 @@ TEST_F(SalesReportTest, YearsOnTheirOwnPagesWithSums) {
     EXPECT_LT(y2016.find("Gesperrt"), y2016.find("Gesamt pro Tag: € 27,00"));
 }
 
+// The preview and printers get the same pages through QPainter.
+TEST_F(SalesReportTest, PainterDrawsTheSamePages) {
+    render(BuiltinLayout(), kSales);
+    const fs::path pdf = dir / "painted.pdf";
+    {
+        QPdfWriter writer(QString::fromStdString(pdf.string()));
+        const SalesReport report(BuiltinLayout(), list_, {"Filter: Alle Daten", {2024, 1, 15, 10, 0, 0}, ','});
+        EXPECT_EQ(report.Render(writer), 2);
+    }
+    const auto pages = PdfPagesText(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(has(pages[0], "Gesamt Jahr 2015: € 10,00"));
+    EXPECT_TRUE(has(pages[1], "Gesamt Monat Januar 2016: € 28,50"));
+    EXPECT_TRUE(has(pages[1], "(€ 5,00)"));
+    EXPECT_TRUE(has(pages[1], "Liste: Datenreport.fr3"));
+}
+
 TEST_F(SalesReportTest, LinesInProductionCancelledOrReplacedAreRed) {
     const fs::path pdf = render(BuiltinLayout(), kSales);
     constexpr int kDpi = 150;
@@ -165,6 +183,14 @@ TEST_F(SalesReportTest, EmptyListGivesTitleAndFooterOnly) {
     EXPECT_TRUE(has(pages[0], "Seite 1"));
     EXPECT_FALSE(has(pages[0], "Gesamt"));
     EXPECT_FALSE(has(pages[0], "Produziert am"));
+}
+
+TEST_F(SalesReportTest, UnwritableFileIsReported) {
+    const SalesReport report(BuiltinLayout(), salesList(kSales), {});
+    std::string error;
+    EXPECT_EQ(report.RenderPdf(dir / "no-such-folder" / "report.pdf", error), 0);
+    EXPECT_EQ(error, "Die Datei " + (dir / "no-such-folder" / "report.pdf").string() +
+                         " kann nicht geschrieben werden.");
 }
 
 TEST_F(SalesReportTest, LongDayContinuesOnNextPages) {

@@ -2,6 +2,7 @@
 // dialog and on a new day, and the re-sending of unconfirmed productions.
 #include <cstdio>
 
+#include "lists/text_formats.h"
 #include "settings/settings_dialog_values.h"
 #include "station/station.h"
 
@@ -56,6 +57,7 @@ void Station::FirstActivation() {
         if (transported && soap_->ResultCode() == 0) {
             loggedIn_ = true;
             RefreshProfileView(true);
+            lists_.RefreshWhitelist();
             ResendUnconfirmed();
         } else {
             view_.ErrorBox(loginErrorText(soap_->ResultCode(), soap_->ErrorText()));
@@ -65,6 +67,7 @@ void Station::FirstActivation() {
         OpenSettingsUnlessTimerRuns();
     }
     view_.SetIssueEnabled(loggedIn_);
+    lists_.ApplyFilter();
 }
 
 void Station::ApplySettings() {
@@ -86,6 +89,8 @@ void Station::ApplySettings() {
         ResendUnconfirmed();
     view_.SetIssueEnabled(loggedIn_);
     RefreshProfileView(true);
+    lists_.RefreshSalesList();
+    lists_.RefreshWhitelist();
     if (timerWasRunning) view_.StartStartTimer();
 }
 
@@ -102,6 +107,7 @@ void Station::DayChange() {
         loggedIn_ = true;
         RefreshProfileView(true);
         ResendUnconfirmed();
+        lists_.ResetFilterToDay(lists::ConvertDateTime<common::DateTime>(today));
     }
 }
 

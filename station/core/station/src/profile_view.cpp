@@ -65,4 +65,10 @@ void Station::RefreshProfileView(bool /*fillLists*/) {
     }
 }
 
+void Station::SwitchPage(int page) {
+    settings_.Ansicht = page == 1 ? 1 : 0;
+    WriteSettingInt(settingsFile(), "Ansicht", settings_.Ansicht);
+    view_.ShowPage(settings_.Ansicht);
+}
+
 }  // namespace mirandol

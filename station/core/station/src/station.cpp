@@ -2,14 +2,35 @@
 
 #include <system_error>
 
+#include "lists/text_formats.h"
 #include "station/entry_types.h"
 
 namespace mirandol {
 
-Station::Station(StationView& view, StationEnvironment env) : view_(view), env_(std::move(env)) {
+namespace {
+
+lists::TariffNames tariffNamesOf(const server::TQuilletSOAP* soap) {
+    lists::TariffNames names;
+    if (!soap) return names;
+    for (const server::TTCZ& t : soap->Profile().cardTypes) names.cardTypes.emplace(t.tznr, t.tzbz);
+    for (const server::TTCP& p : soap->Profile().personCategories)
+        names.personCategories.emplace(p.tpnr, p.tpbz);
+    return names;
+}
+
+}  // namespace
+
+Station::Station(StationView& view, StationEnvironment env)
+    : view_(view),
+      env_(std::move(env)),
+      lists_(store_, view_.Lists(),
+             lists::ListsContext{[this] { return static_cast<int32_t>(settings_.Qlid); },
+                                 [this] { return settings_.GerType; },
+                                 [this] { return tariffNamesOf(soap_.get()); }}) {
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
     if (!env_.today) env_.today = store::LocalNow;
+    store_.SetStatusListener([this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
 }
 
 Station::~Station() = default;
@@ -28,6 +49,7 @@ void Station::FormCreate() {
     // The file always holds every key afterwards.
     ReadSettings();
     WriteSettings();
+    lists_.InitFilter(settings_.AufTagFiltern, lists::ConvertDateTime<common::DateTime>(now));
 
     std::error_code ignored;
     std::filesystem::create_directories(env_.folder / "Update", ignored);

@@ -15,6 +15,8 @@ class QPagedPaintDevice;
 
 namespace mirandol::report {
 
+class ReportCanvas;
+
 // The report's own values.
 struct ReportVariables {
     std::string filter;          // "Filter": the text above the sales list
@@ -32,13 +34,16 @@ class SalesReport {
     // Sets the device's page size and margins and paints every page on it.
     // Returns the number of pages; 0 when the device cannot be painted on.
     int Render(QPagedPaintDevice& device) const;
-    // Writes the report as a PDF file. Returns the number of pages; 0 with
-    // `error` set when the file cannot be written.
+    // Writes the report as a PDF file of its own making (standard PDF fonts,
+    // one operator per text: fast for long reports). Returns the number of
+    // pages; 0 with `error` set when the file cannot be written.
     int RenderPdf(const std::filesystem::path& file, std::string& error) const;
 
     const ReportLayout& Layout() const { return layout_; }
 
   private:
+    int compose(ReportCanvas& canvas) const;
+
     ReportLayout layout_;
     std::shared_ptr<const lists::SalesList> list_;
     ReportVariables variables_;

@@ -16,6 +16,7 @@
 
 #include "binding/library_binding.h"
 #include "common/clock.h"
+#include "lists/sales_lists.h"
 #include "mirandol/server/quillet_soap.h"
 #include "settings/norva_crypt.h"
 #include "settings/station_secrets.h"
@@ -83,6 +84,13 @@ class Station {
     void RefreshProfileView(bool fillLists);
     void ResendUnconfirmed();
 
+    // "&Report": the sales report of the list as shown, in its preview. The
+    // station's "Datenreport.fr3" replaces the built-in layout; one that
+    // cannot be used is reported and the built-in layout stands in.
+    void btnReportClick();
+    // "Vorproduktion" (1) and "Mirandol" (0): page and buttons, kept in "Ansicht".
+    void SwitchPage(int page);
+
     // State shared with the windows and the card workflows.
     StationSettings& settings() { return settings_; }
     const StationSettings& settings() const { return settings_; }
@@ -97,6 +105,7 @@ class Station {
     bool loggedIn() const { return loggedIn_; }
     const LibraryBinding& binding() const { return binding_; }
     store::SalesStore& store() { return store_; }
+    lists::SalesLists& lists() { return lists_; }
     server::TQuilletSOAP* soap() { return soap_.get(); }
 
   private:
@@ -118,6 +127,7 @@ class Station {
     StationSettings settings_;
     LibraryBinding binding_;
     store::SalesStore store_;
+    lists::SalesLists lists_;
     std::unique_ptr<server::TQuilletSOAP> soap_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
 

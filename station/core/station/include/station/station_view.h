@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "lists/sales_lists.h"
 #include "settings/settings_dialog_values.h"
 
 namespace mirandol {
+
+namespace report {
+class SalesReport;
+}
 
 class StationView {
   public:
@@ -56,6 +61,12 @@ class StationView {
 
     // Keeps the window thread's events flowing while the logic waits.
     virtual void ProcessEvents() = 0;
+
+    // Where the sales list and the pre-production list are shown.
+    virtual lists::ListsView& Lists() = 0;
+    // The sales report in its preview (print, save as PDF); returns when the
+    // operator closes it.
+    virtual void ShowSalesReport(const report::SalesReport& report) = 0;
 };
 
 }  // namespace mirandol

@@ -1,0 +1,116 @@
+#include "win_filter.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "station_formats.h"
+
+namespace mirandol {
+
+namespace {
+
+QGroupBox* criterion(const char* name, const char* caption, QWidget* parent) {
+    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(name);
+    box->setCheckable(true);
+    return box;
+}
+
+QDateEdit* datePicker(const char* name, QWidget* parent) {
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setDisplayFormat(kShortDateFormat);
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+QLineEdit* textField(const char* name, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    return field;
+}
+
+QDate qDate(const common::DateTime& t) {
+    return QDate(t.year, t.month, t.day);
+}
+
+common::DateTime dayOf(const QDate& d) {
+    return {d.year(), d.month(), d.day(), 0, 0, 0};
+}
+
+}  // namespace
+
+TWinFilter::TWinFilter(QWidget* parent) : QDialog(parent) {
+    setObjectName("WinFilter");
+    setWindowTitle("Filter");
+    auto* layout = new QVBoxLayout(this);
+
+    gbZeitraum_ = criterion("gbZeitraum", "Zeitraum", this);
+    auto* period = new QFormLayout(gbZeitraum_);
+    dtVon_ = datePicker("dtVon", gbZeitraum_);
+    dtBis_ = datePicker("dtBis", gbZeitraum_);
+    period->addRow("Von", dtVon_);
+    period->addRow("Bis", dtBis_);
+
+    gbSeriennummer_ = criterion("gbSeriennummer", "Karten Seriennummer", this);
+    auto* serialRow = new QHBoxLayout(gbSeriennummer_);
+    eSeriennummer_ = textField("eSeriennummer", gbSeriennummer_);
+    serialRow->addWidget(eSeriennummer_);
+    serialRow->addWidget(new QLabel("(AI 0-12345-XXXXXXXX)", gbSeriennummer_));
+
+    gbNachname_ = criterion("gbNachname", "Nachname", this);
+    eNachname_ = textField("eNachname", gbNachname_);
+    (new QHBoxLayout(gbNachname_))->addWidget(eNachname_);
+    gbVorname_ = criterion("gbVorname", "Vorname", this);
+    eVorname_ = textField("eVorname", gbVorname_);
+    (new QHBoxLayout(gbVorname_))->addWidget(eVorname_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = buttons->addButton("Daten filtern", QDialogButtonBox::AcceptRole);
+    ok->setObjectName("btnOK");
+    ok->setDefault(true);
+    buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole)->setObjectName("btnAbbrechen");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    for (QWidget* w : {static_cast<QWidget*>(gbZeitraum_), static_cast<QWidget*>(gbSeriennummer_),
+                       static_cast<QWidget*>(gbNachname_), static_cast<QWidget*>(gbVorname_),
+                       static_cast<QWidget*>(buttons)})
+        layout->addWidget(w);
+    setFixedSize(sizeHint());
+}
+
+void TWinFilter::setValues(const lists::FilterDialogValues& v) {
+    gbZeitraum_->setChecked(v.byDate);
+    dtVon_->setDate(qDate(v.from));
+    dtBis_->setDate(qDate(v.to));
+    gbSeriennummer_->setChecked(v.bySerial);
+    eSeriennummer_->setText(QString::fromStdString(v.serial));
+    gbNachname_->setChecked(v.bySurname);
+    eNachname_->setText(QString::fromStdString(v.surname));
+    gbVorname_->setChecked(v.byFirstName);
+    eVorname_->setText(QString::fromStdString(v.firstName));
+}
+
+lists::FilterDialogValues TWinFilter::values() const {
+    lists::FilterDialogValues v;
+    v.byDate = gbZeitraum_->isChecked();
+    v.from = dayOf(dtVon_->date());
+    v.to = dayOf(dtBis_->date());
+    v.bySerial = gbSeriennummer_->isChecked();
+    v.serial = eSeriennummer_->text().toStdString();
+    v.bySurname = gbNachname_->isChecked();
+    v.surname = eNachname_->text().toStdString();
+    v.byFirstName = gbVorname_->isChecked();
+    v.firstName = eVorname_->text().toStdString();
+    return v;
+}
+
+}  // namespace mirandol
