@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <random>
 
+#include "list_grid.h"
 #include "lists/sales_lists.h"
 #include "report/layout_file.h"
 #include "report/sales_report.h"
-#include "list_grid.h"
 
 namespace {
 
@@ -79,9 +79,12 @@ void fillStore() {
 // Sees the lists refilled and does nothing with them.
 struct NullView : mirandol::lists::ListsView {
     std::shared_ptr<const mirandol::lists::SalesList> sales;
-    void ShowSalesList(std::shared_ptr<const mirandol::lists::SalesList> l, std::size_t) override { sales = l; }
+    void ShowSalesList(std::shared_ptr<const mirandol::lists::SalesList> l, std::size_t) override {
+        sales = l;
+    }
     void SalesRowChanged(std::size_t) override {}
-    void ShowWhitelist(std::shared_ptr<const mirandol::lists::WhitelistList>, std::size_t) override {}
+    void ShowWhitelist(std::shared_ptr<const mirandol::lists::WhitelistList>,
+                       std::size_t) override {}
     void WhitelistEntryAppended(std::size_t) override {}
     void ShowFilter(const std::string&, bool) override {}
     void ShowCardButtons(const mirandol::lists::CardButtonStates&) override {}
@@ -155,7 +158,8 @@ void BM_RefreshOverQuery(benchmark::State& state) {
         refresh += t2 - t1;
     }
     const auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(state.iterations());
     };
     state.counters["query_ms"] = ms(query);
     state.counters["refresh_ms"] = ms(refresh);

@@ -88,14 +88,16 @@ ListGrid::ListGrid(const char* objectName, GridModel* model, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     refilled(0);
-    connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) { emit rowClicked(i.row()); });
+    connect(this, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { emit rowClicked(i.row()); });
 }
 
 void ListGrid::refilled(std::size_t selectedRow) {
     // The operator's column widths stay until the columns themselves change.
     const auto cols = model_->columns();
     if (cols.size() != widthsSetFor_) {
-        for (std::size_t c = 0; c < cols.size(); ++c) setColumnWidth(static_cast<int>(c), cols[c].width);
+        for (std::size_t c = 0; c < cols.size(); ++c)
+            setColumnWidth(static_cast<int>(c), cols[c].width);
         widthsSetFor_ = cols.size();
     }
     selectCell(selectedRow, 0);
@@ -111,7 +113,8 @@ void ListGrid::selectCell(std::size_t row, int column) {
 void ListGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         const QModelIndex cell = indexAt(event->position().toPoint());
-        if (cell.isValid()) emit cellRightClicked(cell.row(), cell.column(), event->globalPosition().toPoint());
+        if (cell.isValid())
+            emit cellRightClicked(cell.row(), cell.column(), event->globalPosition().toPoint());
         return;
     }
     QTableView::mousePressEvent(event);
@@ -121,7 +124,8 @@ SalesGrid::SalesGrid(QWidget* parent)
     : ListGrid("sgData", new SalesGridModel, parent),
       model_(static_cast<SalesGridModel*>(&gridModel())) {}
 
-void SalesGrid::showSalesList(std::shared_ptr<const lists::SalesList> list, std::size_t selectedRow) {
+void SalesGrid::showSalesList(std::shared_ptr<const lists::SalesList> list,
+                              std::size_t selectedRow) {
     model_->show(std::move(list));
     refilled(selectedRow);
 }

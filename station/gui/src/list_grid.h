@@ -22,7 +22,9 @@ class GridModel : public QAbstractTableModel {
   public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : rows_;
+    }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(columns().size());
     }
@@ -73,7 +75,9 @@ class WhitelistGridModel : public GridModel {
     void show(std::shared_ptr<const lists::WhitelistList> list);
     void entryAppended() { rowsAppended(); }
 
-    std::span<const lists::GridColumn> columns() const override { return lists::WhitelistColumns(); }
+    std::span<const lists::GridColumn> columns() const override {
+        return lists::WhitelistColumns();
+    }
     std::string cell(std::size_t row, int column) const override;
 
   private:

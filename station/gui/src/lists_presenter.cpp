@@ -33,14 +33,18 @@ ListsPresenter::~ListsPresenter() = default;
 void ListsPresenter::bind(lists::SalesLists& lists) {
     lists_ = &lists;
     auto* filter = window_.findChild<QPushButton*>("btnFilter");
-    connect(filter, &QPushButton::clicked, this, [this](bool down) { lists_->btnFilterClick(down); });
+    connect(filter, &QPushButton::clicked, this,
+            [this](bool down) { lists_->btnFilterClick(down); });
     connect(&window_.salesGrid(), &ListGrid::rowClicked, this,
             [this](int row) { lists_->SelectSalesRow(static_cast<std::size_t>(row)); });
-    connect(&window_.salesGrid(), &ListGrid::cellRightClicked, this, &ListsPresenter::sgDataMouseDown);
-    connect(&window_.whitelistGrid(), &ListGrid::rowClicked, this, [this] { lists_->UpdateCardButtons(); });
+    connect(&window_.salesGrid(), &ListGrid::cellRightClicked, this,
+            &ListsPresenter::sgDataMouseDown);
+    connect(&window_.whitelistGrid(), &ListGrid::rowClicked, this,
+            [this] { lists_->UpdateCardButtons(); });
 }
 
-void ListsPresenter::ShowSalesList(std::shared_ptr<const lists::SalesList> list, std::size_t selectedRow) {
+void ListsPresenter::ShowSalesList(std::shared_ptr<const lists::SalesList> list,
+                                   std::size_t selectedRow) {
     window_.salesGrid().showSalesList(std::move(list), selectedRow);
 }
 
@@ -65,7 +69,8 @@ void ListsPresenter::ShowFilter(const std::string& label, bool down) {
 void ListsPresenter::ShowCardButtons(const lists::CardButtonStates& s) {
     setButton(window_.findChild<QPushButton*>("btnCancel"), s.cancelEnabled, std::nullopt);
     setButton(window_.findChild<QPushButton*>("btnBlock"), s.blockEnabled, s.blockCaption);
-    setButton(window_.findChild<QPushButton*>("btnReproduce"), s.reproduceEnabled, s.reproduceCaption);
+    setButton(window_.findChild<QPushButton*>("btnReproduce"), s.reproduceEnabled,
+              s.reproduceCaption);
 }
 
 std::optional<lists::FilterDialogValues> ListsPresenter::RunFilterDialog(
@@ -86,7 +91,8 @@ void ListsPresenter::sgDataMouseDown(int row, int column, const QPoint& globalPo
     menu.clear();
     for (const lists::CopyMenuEntry& entry : entries) {
         const QString text = q(entry.text);
-        menu.addAction(q(entry.caption), this, [text] { QApplication::clipboard()->setText(text); });
+        menu.addAction(q(entry.caption), this,
+                       [text] { QApplication::clipboard()->setText(text); });
     }
     menu.popup(globalPos);
 }

@@ -24,9 +24,11 @@ class ListsPresenter : public QObject, public lists::ListsView {
     TWinFilter& filterDialog() { return *filterDialog_; }
 
     // ListsView
-    void ShowSalesList(std::shared_ptr<const lists::SalesList> list, std::size_t selectedRow) override;
+    void ShowSalesList(std::shared_ptr<const lists::SalesList> list,
+                       std::size_t selectedRow) override;
     void SalesRowChanged(std::size_t row) override;
-    void ShowWhitelist(std::shared_ptr<const lists::WhitelistList> list, std::size_t selectedRow) override;
+    void ShowWhitelist(std::shared_ptr<const lists::WhitelistList> list,
+                       std::size_t selectedRow) override;
     void WhitelistEntryAppended(std::size_t row) override;
     void ShowFilter(const std::string& label, bool down) override;
     void ShowCardButtons(const lists::CardButtonStates& states) override;

@@ -55,8 +55,10 @@ StationShell::StationShell(StationEnvironment env) {
     connect(mainWin_.get(), &TMainWin::settingsRequested, this,
             [this] { station_->ApplySettings(); });
     connect(mainWin_.get(), &TMainWin::infoRequested, this, [this] { about_->exec(); });
-    connect(mainWin_.get(), &TMainWin::reportRequested, this, [this] { station_->btnReportClick(); });
-    connect(mainWin_.get(), &TMainWin::pageRequested, this, [this](int page) { station_->SwitchPage(page); });
+    connect(mainWin_.get(), &TMainWin::reportRequested, this,
+            [this] { station_->btnReportClick(); });
+    connect(mainWin_.get(), &TMainWin::pageRequested, this,
+            [this](int page) { station_->SwitchPage(page); });
     connect(mainWin_.get(), &TMainWin::cardFeedChosen, this, [this](int position) {
         station_->settings().GetCard = position;
         WriteSettingInt(station_->settingsFile(), "Get Card", position);

@@ -14,7 +14,8 @@ class TWinReportPreview : public QPrintPreviewDialog {
     Q_OBJECT
   public:
     // REQUIRES: `report` outlives the window.
-    TWinReportPreview(const report::SalesReport& report, QPrinter* printer, QWidget* parent = nullptr);
+    TWinReportPreview(const report::SalesReport& report, QPrinter* printer,
+                      QWidget* parent = nullptr);
 
     // The number of pages the preview last painted.
     int pagesShown() const { return pagesShown_; }

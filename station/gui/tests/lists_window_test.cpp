@@ -41,17 +41,19 @@ const char kSchema[] =
 // Sale n of status n (0..7) on 29 February to 2 March 2016, the surname of
 // the third one written by the Windows program ("M\xFCller").
 std::string salesOfEveryStatus() {
-    std::string sql = "INSERT INTO verkauf (qlid,prod,srnr,stat,tznr,tpnr,lika,reka,vorn,nacn,chid,"
-                      "kcnr,gsnr,kanr,lfnr,mdid,fdat,tdat,prei,depf) VALUES ";
+    std::string sql =
+        "INSERT INTO verkauf (qlid,prod,srnr,stat,tznr,tpnr,lika,reka,vorn,nacn,chid,"
+        "kcnr,gsnr,kanr,lfnr,mdid,fdat,tdat,prei,depf) VALUES ";
     const char* days[] = {"2016-02-29", "2016-03-01", "2016-03-01", "2016-03-01",
                           "2016-03-01", "2016-03-01", "2016-03-02", "2016-03-02"};
     for (int stat = 0; stat <= 7; ++stat) {
-        const std::string nacn = stat == 2 ? "cast(X'4DFC6C6C6572' as text)"
+        const std::string nacn = stat == 2   ? "cast(X'4DFC6C6C6572' as text)"
                                  : stat == 4 ? "'Hans-M\xC3\xBChl'"
                                              : "'Kunde" + std::to_string(stat) + "'";
         sql += std::string(stat ? "," : "") + "(7,'" + days[stat] + " 1" + std::to_string(stat) +
                ":00:00'," + std::to_string(500 + stat) + "," + std::to_string(stat) +
-               ",3,1,'Lika','Reka','Eva'," + nacn + ",7,'04AB',4711,5,9,'','2016-03-01 00:00:00',"
+               ",3,1,'Lika','Reka','Eva'," + nacn +
+               ",7,'04AB',4711,5,9,'','2016-03-01 00:00:00',"
                "'2016-03-07 23:59:00',10,-1)";
     }
     return sql + ";";
@@ -69,14 +71,17 @@ struct Station {
         testsupport::runProgram("/usr/bin/sqlite3", {(dir / "Mirandol.db3").string()}, {},
                                 kSchema + inserts);
         store.OpenSalesStore(dir.path());
-        store.SetStatusListener([this](std::int64_t id, std::int32_t s) { lists->SaleStatusChanged(id, s); });
+        store.SetStatusListener(
+            [this](std::int64_t id, std::int32_t s) { lists->SaleStatusChanged(id, s); });
     }
     lists::SalesLists& open(int type = 4) {
         deviceType = type;
         lists = std::make_unique<lists::SalesLists>(
             store, presenter,
             lists::ListsContext{[] { return 7; }, [this] { return deviceType; },
-                                [] { return lists::TariffNames{{{3, "Saisonkarte"}}, {{1, "Kind"}}}; }});
+                                [] {
+                                    return lists::TariffNames{{{3, "Saisonkarte"}}, {{1, "Kind"}}};
+                                }});
         lists->SetDecimalSeparator(',');
         presenter.bind(*lists);
         window.show();
@@ -90,7 +95,8 @@ struct Station {
     QString label() { return window.findChild<QLabel*>("labFilter")->text(); }
     void clickRow(int row) {
         QTableView* g = grid();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(g->model()->index(row, 0)).center());
     }
 };
 
@@ -195,9 +201,8 @@ class ListsWindowTest : public QObject {
         QCOMPARE(s.cell(1, 6), QString("Eva Müller"));
 
         // Cancelled: the button stays down with the filter in force.
-        ModalAnswer cancel(named("WinFilter"), [](QWidget* w) {
-            QTest::keyClick(w, Qt::Key_Escape);
-        });
+        ModalAnswer cancel(named("WinFilter"),
+                           [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         s.button("btnFilter")->click();  // goes up, and ClearFilter
         s.button("btnFilter")->click();  // down: dialog
         QVERIFY(cancel.done);
@@ -267,9 +272,10 @@ class ListsWindowTest : public QObject {
     }
 
     void whitelistGrid() {
-        Station s("INSERT INTO whitelist (qlid,prod,chid,kcnr,tznr,tpnr,fdat,tdat,lfdn,info) VALUES "
-                  "(7,'2016-03-01 08:00:00',7,'04CC',3,1,'2016-12-01 00:00:00','2017-04-30 00:00:00',"
-                  "815,'Schacht 1');");
+        Station s(
+            "INSERT INTO whitelist (qlid,prod,chid,kcnr,tznr,tpnr,fdat,tdat,lfdn,info) VALUES "
+            "(7,'2016-03-01 08:00:00',7,'04CC',3,1,'2016-12-01 00:00:00','2017-04-30 00:00:00',"
+            "815,'Schacht 1');");
         auto& lists = s.open();
         lists.RefreshWhitelist();
         QTableView* grid = s.grid("sgWhitelist");

@@ -118,7 +118,8 @@ class StationShellTest : public QObject {
     // buttons switch the pages and keep the choice.
     void reportButtonAndPageButtons() {
         Folder folder("GerType=7\r\nQLID=0\r\n");
-        std::ofstream(folder.dir / "Datenreport.fr3") << "format mirandol-report 1\nband detial height 4\n";
+        std::ofstream(folder.dir / "Datenreport.fr3")
+            << "format mirandol-report 1\nband detial height 4\n";
         StationShell shell(folder.env());
         shell.startTimer().stop();
         ModalAnswer error(isMessageBox, click(QMessageBox::Ok));
@@ -126,8 +127,9 @@ class StationShellTest : public QObject {
                             [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
         shell.mainWin().findChild<QPushButton*>("btnReport")->click();
         QVERIFY(error.done);
-        QVERIFY(error.text.contains("Datenreport.fr3 kann nicht verwendet werden: Zeile 2: "
-                                    "unbekannte Art des Bandes \"detial\""));
+        QVERIFY(
+            error.text.contains("Datenreport.fr3 kann nicht verwendet werden: Zeile 2: "
+                                "unbekannte Art des Bandes \"detial\""));
         QVERIFY(error.text.endsWith("Der Report wird mit der eingebauten Vorlage erstellt."));
         QVERIFY(preview.done);
 

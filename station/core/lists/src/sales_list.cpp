@@ -10,9 +10,9 @@ namespace mirandol::lists {
 namespace {
 
 constexpr GridColumn kSalesColumns[] = {
-    {"Produziert am", 116}, {"Karten-ID", 120}, {"Kartentyp", 210},
-    {"Gültig", 230},        {"Status", 74},     {"Preis in €", 50},
-    {"Name", 200},          {"Trevalt Ebenen-Nr.", 115}, {"DT-Seriennummer", 150},
+    {"Produziert am", 116},   {"Karten-ID", 120}, {"Kartentyp", 210}, {"Gültig", 230},
+    {"Status", 74},           {"Preis in €", 50}, {"Name", 200},      {"Trevalt Ebenen-Nr.", 115},
+    {"DT-Seriennummer", 150},
 };
 constexpr std::size_t kPaperColumns = 7;
 
@@ -21,14 +21,14 @@ struct StatusLook {
     std::optional<Rgb> colour;
 };
 const StatusLook kStatusLooks[] = {
-    {"", std::nullopt},                             // 0 not defined
-    {"vorbereitet", std::nullopt},                  // 1 in production
-    {"produziert", Rgb{170, 255, 164}},             // 2 light green
-    {"storniert", Rgb{255, 164, 164}},              // 3 light red
-    {"gesperrt", Rgb{128, 128, 255}},               // 4 light blue
-    {"Karte neu", Rgb{192, 192, 192}},              // 5 silver
-    {"Prod.fehler", std::nullopt},                  // 6 production error
-    {"nicht bestätigt", Rgb{0, 128, 0}},            // 7 green
+    {"", std::nullopt},                   // 0 not defined
+    {"vorbereitet", std::nullopt},        // 1 in production
+    {"produziert", Rgb{170, 255, 164}},   // 2 light green
+    {"storniert", Rgb{255, 164, 164}},    // 3 light red
+    {"gesperrt", Rgb{128, 128, 255}},     // 4 light blue
+    {"Karte neu", Rgb{192, 192, 192}},    // 5 silver
+    {"Prod.fehler", std::nullopt},        // 6 production error
+    {"nicht bestätigt", Rgb{0, 128, 0}},  // 7 green
 };
 
 const StatusLook* lookOf(std::int32_t status) {

@@ -82,8 +82,7 @@ void SalesLists::SelectSalesRow(std::size_t row) {
 
 void SalesLists::UpdateCardButtons() {
     const SaleKeys keys = sales_->Keys(selectedRow_);
-    view_.ShowCardButtons(
-        lists::UpdateCardButtons(keys.id != 0, keys.stat, context_.deviceType()));
+    view_.ShowCardButtons(lists::UpdateCardButtons(keys.id != 0, keys.stat, context_.deviceType()));
 }
 
 void SalesLists::RefreshWhitelist() {

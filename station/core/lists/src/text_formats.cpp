@@ -7,8 +7,9 @@ namespace mirandol::lists {
 
 namespace {
 
-const char* const kMonthNames[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                   "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+const char* const kMonthNames[] = {"Januar",    "Februar", "März",     "April",
+                                   "Mai",       "Juni",    "Juli",     "August",
+                                   "September", "Oktober", "November", "Dezember"};
 const char* const kShortMonthNames[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
                                         "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 
@@ -47,20 +48,35 @@ std::string FormatDateTime(std::string_view pattern, const common::DateTime& t) 
         while (i + run < pattern.size() && lower(pattern[i + run]) == lower(c)) ++run;
         const int month = t.month >= 1 && t.month <= 12 ? t.month : 1;
         switch (isLetter(c) ? lower(c) : '\0') {
-            case 'd': appendNumber(out, t.day, run >= 2 ? 2 : 1); break;
+            case 'd':
+                appendNumber(out, t.day, run >= 2 ? 2 : 1);
+                break;
             case 'm':
-                if (run >= 4) out += kMonthNames[month - 1];
-                else if (run == 3) out += kShortMonthNames[month - 1];
-                else appendNumber(out, t.month, static_cast<int>(run));
+                if (run >= 4)
+                    out += kMonthNames[month - 1];
+                else if (run == 3)
+                    out += kShortMonthNames[month - 1];
+                else
+                    appendNumber(out, t.month, static_cast<int>(run));
                 break;
             case 'y':
-                if (run >= 4) appendNumber(out, t.year, 4);
-                else appendNumber(out, t.year % 100, 2);
+                if (run >= 4)
+                    appendNumber(out, t.year, 4);
+                else
+                    appendNumber(out, t.year % 100, 2);
                 break;
-            case 'h': appendNumber(out, t.hour, run >= 2 ? 2 : 1); break;
-            case 'n': appendNumber(out, t.minute, run >= 2 ? 2 : 1); break;
-            case 's': appendNumber(out, t.second, run >= 2 ? 2 : 1); break;
-            default: out.append(pattern.substr(i, run)); break;
+            case 'h':
+                appendNumber(out, t.hour, run >= 2 ? 2 : 1);
+                break;
+            case 'n':
+                appendNumber(out, t.minute, run >= 2 ? 2 : 1);
+                break;
+            case 's':
+                appendNumber(out, t.second, run >= 2 ? 2 : 1);
+                break;
+            default:
+                out.append(pattern.substr(i, run));
+                break;
         }
         i += run;
     }

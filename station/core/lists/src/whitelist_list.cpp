@@ -7,8 +7,8 @@ namespace mirandol::lists {
 namespace {
 
 constexpr GridColumn kWhitelistColumns[] = {
-    {"Vorproduziert am", 116}, {"DT-Seriennummer", 150}, {"Kartentyp", 140},
-    {"Gültig im Zeitraum", 125}, {"Ref-No.", 50},        {"Infotext", 500},
+    {"Vorproduziert am", 116},   {"DT-Seriennummer", 150}, {"Kartentyp", 140},
+    {"Gültig im Zeitraum", 125}, {"Ref-No.", 50},          {"Infotext", 500},
 };
 
 std::string nameOr(const std::unordered_map<std::int32_t, std::string>& names, std::int32_t number,
@@ -35,7 +35,8 @@ std::string WhitelistList::Cell(std::size_t row, int column) const {
     if (!e) return {};
     switch (column) {
         case wcProduced:
-            return FormatDateTime("dd.mm.yyyy hh:nn:ss", ConvertDateTime<common::DateTime>(e->prod));
+            return FormatDateTime("dd.mm.yyyy hh:nn:ss",
+                                  ConvertDateTime<common::DateTime>(e->prod));
         case wcCarrierSerial:
             return std::to_string(e->chid) + "-" + e->kcnr;
         case wcCardType:

@@ -1,7 +1,7 @@
 // The rows, columns, colours and buttons of the two lists.
+#include "list_fixture.h"
 #include "lists/card_buttons.h"
 #include "lists/text_formats.h"
-#include "list_fixture.h"
 
 namespace mirandol::lists::testing {
 namespace {
@@ -39,11 +39,11 @@ TEST_F(ListsFixture, SalesListShowsEveryColumnNewestFirst) {
         newest.push_back(view.sales->Cell(0, c));
         oldest.push_back(view.sales->Cell(1, c));
     }
-    EXPECT_EQ(newest, (Strings{"02.03.2016 10:00:00", "MD-55", "Tageskarte Lika / Erwachsener (DEPOT)",
-                               "01.03.2016 08:00 bis 31.03.2016 23:59", "produziert", "3,00",
-                               "Huber", "7-4711-5-201", "7-04A1B2C3"}));
-    EXPECT_EQ(oldest, (Strings{"01.03.2016 09:05:07",
-                               "100", "Saisonkarte / Erwachsener",
+    EXPECT_EQ(newest,
+              (Strings{"02.03.2016 10:00:00", "MD-55", "Tageskarte Lika / Erwachsener (DEPOT)",
+                       "01.03.2016 08:00 bis 31.03.2016 23:59", "produziert", "3,00", "Huber",
+                       "7-4711-5-201", "7-04A1B2C3"}));
+    EXPECT_EQ(oldest, (Strings{"01.03.2016 09:05:07", "100", "Saisonkarte / Erwachsener",
                                "01.03.2016 08:00 bis 31.03.2016 23:59", "produziert", "12,50",
                                "Dr. Anna M\xC3\xBCller", "7-4711-5-101", "7-04A1B2C3"}));
     const SaleKeys keys = view.sales->Keys(1);
@@ -84,7 +84,8 @@ TEST_F(ListsFixture, StatusTextAndColourOfEveryStatus) {
     }
 
     // A status change reaches its row: text, colour, hidden status.
-    store.SetStatusListener([this](std::int64_t id, std::int32_t s) { lists->SaleStatusChanged(id, s); });
+    store.SetStatusListener(
+        [this](std::int64_t id, std::int32_t s) { lists->SaleStatusChanged(id, s); });
     store.SetSaleStatus(3, store::tsCancelled);
     EXPECT_EQ(view.changedRows, (std::vector<std::size_t>{5}));
     EXPECT_EQ(view.sales->Cell(5, scStatus), "storniert");
@@ -164,18 +165,20 @@ TEST_F(ListsFixture, SelectedRowDrivesButtonsAndCopyMenu) {
 }
 
 TEST_F(ListsFixture, WhitelistRowsOldestFirstAndAppended) {
-    makeStore({}, "INSERT INTO whitelist (qlid,prod,chid,kcnr,tznr,tpnr,fdat,tdat,lfdn,info) VALUES"
-                  " (10234,'2016-03-02 08:00:00',7,'04AA',3,1,'2016-12-01 00:00:00',"
-                  "  '2017-04-30 00:00:00',815,'Schacht 1'),"
-                  " (10234,'2016-03-01 08:00:00',7,'04BB',8,9,'2016-12-01 00:00:00',"
-                  "  '2017-04-30 00:00:00',816,''),"
-                  " (99,'2016-03-01 08:00:00',7,'04CC',3,1,'2016-12-01','2017-04-30',1,'');");
+    makeStore({},
+              "INSERT INTO whitelist (qlid,prod,chid,kcnr,tznr,tpnr,fdat,tdat,lfdn,info) VALUES"
+              " (10234,'2016-03-02 08:00:00',7,'04AA',3,1,'2016-12-01 00:00:00',"
+              "  '2017-04-30 00:00:00',815,'Schacht 1'),"
+              " (10234,'2016-03-01 08:00:00',7,'04BB',8,9,'2016-12-01 00:00:00',"
+              "  '2017-04-30 00:00:00',816,''),"
+              " (99,'2016-03-01 08:00:00',7,'04CC',3,1,'2016-12-01','2017-04-30',1,'');");
     auto& l = open();
     l.RefreshWhitelist();
     ASSERT_EQ(view.whitelist->EntryCount(), 2u);
     EXPECT_EQ(view.whitelistSelected, 1u);
     Strings first;
-    for (int c = 0; c < view.whitelist->ColumnCount(); ++c) first.push_back(view.whitelist->Cell(0, c));
+    for (int c = 0; c < view.whitelist->ColumnCount(); ++c)
+        first.push_back(view.whitelist->Cell(0, c));
     EXPECT_EQ(first, (Strings{"01.03.2016 08:00:00", "7-04BB", "tznr=8 / tpnr=9",
                               "01.12.2016 - 30.04.2017", "W816", ""}));
     EXPECT_EQ(view.whitelist->Cell(1, wcCardType), "Saisonkarte / Erwachsener");

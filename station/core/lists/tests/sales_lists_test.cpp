@@ -117,8 +117,8 @@ TEST_F(FilterFixture, NewDayShowsOnlyThatDay) {
 }
 
 TEST_F(FilterFixture, SearchFilterRemembersTheLastRowRead) {
-    const int count = lists->SetSearchFilter({"srnr>=? and srnr<=?", {std::int64_t{2}, std::int64_t{3}}},
-                                             "Karte 2 bis 3");
+    const int count = lists->SetSearchFilter(
+        {"srnr>=? and srnr<=?", {std::int64_t{2}, std::int64_t{3}}}, "Karte 2 bis 3");
     EXPECT_EQ(count, 2);
     EXPECT_EQ(view.label, "Filter: Karte 2 bis 3");
     EXPECT_TRUE(view.filterDown);

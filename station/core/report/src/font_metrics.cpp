@@ -53,7 +53,8 @@ std::string ToWindows1252(std::string_view utf8) {
             continue;
         }
         char32_t c = 0;
-        const auto byte = common::NextUtf8CodePoint(utf8, i, c) ? common::Windows1252Byte(c) : std::nullopt;
+        const auto byte =
+            common::NextUtf8CodePoint(utf8, i, c) ? common::Windows1252Byte(c) : std::nullopt;
         out += byte ? static_cast<char>(*byte) : '?';
     }
     return out;

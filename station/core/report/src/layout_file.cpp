@@ -22,7 +22,8 @@ std::string_view BuiltinLayoutText() {
 
 const ReportLayout& BuiltinLayout() {
     // Checked by the tests; a broken built-in layout would be a build error.
-    static const ReportLayout layout = std::get<ReportLayout>(ParseReportLayout(kBuiltinLayoutText));
+    static const ReportLayout layout =
+        std::get<ReportLayout>(ParseReportLayout(kBuiltinLayoutText));
     return layout;
 }
 
@@ -36,7 +37,8 @@ LoadedLayout LoadReportLayout(const std::filesystem::path& folder) {
         return {BuiltinLayout(), false, fallbackNote(file, "die Datei ist nicht lesbar.")};
     auto parsed = ParseReportLayout(text);
     if (auto* error = std::get_if<LayoutError>(&parsed)) {
-        const std::string where = error->line > 0 ? "Zeile " + std::to_string(error->line) + ": " : "";
+        const std::string where =
+            error->line > 0 ? "Zeile " + std::to_string(error->line) + ": " : "";
         return {BuiltinLayout(), false, fallbackNote(file, where + error->message + ".")};
     }
     return {std::move(std::get<ReportLayout>(parsed)), true, {}};

@@ -46,7 +46,8 @@ std::vector<Token> tokenize(std::string_view line, int number) {
         } else if (c == '"') {
             Token t{{}, true};
             for (++i;; ++i) {
-                if (i >= line.size()) throw ParseError{number, "Anführungszeichen nicht geschlossen"};
+                if (i >= line.size())
+                    throw ParseError{number, "Anführungszeichen nicht geschlossen"};
                 if (line[i] == '"') {
                     if (i + 1 < line.size() && line[i + 1] == '"') {
                         t.text += '"';
@@ -84,7 +85,8 @@ class Line {
         return tokens_[next_++].text;
     }
     std::string word(const char* what) {
-        if (!atEnd() && tokens_[next_].quoted) fail(std::string(what) + " erwartet statt Text in Anführungszeichen");
+        if (!atEnd() && tokens_[next_].quoted)
+            fail(std::string(what) + " erwartet statt Text in Anführungszeichen");
         return text(what);
     }
     double number(const char* what) {
@@ -103,12 +105,15 @@ class Line {
         return ec == std::errc() && end == w.data() + w.size();
     }
     bool accept(std::string_view keyword) {
-        if (atEnd() || tokens_[next_].quoted || !sameWord(tokens_[next_].text, keyword)) return false;
+        if (atEnd() || tokens_[next_].quoted || !sameWord(tokens_[next_].text, keyword))
+            return false;
         ++next_;
         return true;
     }
     void expect(std::string_view keyword) {
-        if (!accept(keyword)) fail(inQuotes(keyword) + " erwartet" + (atEnd() ? "" : " statt " + inQuotes(tokens_[next_].text)));
+        if (!accept(keyword))
+            fail(inQuotes(keyword) + " erwartet" +
+                 (atEnd() ? "" : " statt " + inQuotes(tokens_[next_].text)));
     }
     void expectEnd() const {
         if (!atEnd()) fail("unerwartet: " + inQuotes(tokens_[next_].text));
@@ -125,10 +130,10 @@ struct NamedColour {
     std::uint8_t r, g, b;
 };
 constexpr NamedColour kColours[] = {
-    {"black", 0, 0, 0},       {"white", 255, 255, 255}, {"red", 255, 0, 0},
-    {"maroon", 128, 0, 0},    {"green", 0, 128, 0},     {"lime", 0, 255, 0},
-    {"blue", 0, 0, 255},      {"navy", 0, 0, 128},      {"yellow", 255, 255, 0},
-    {"silver", 192, 192, 192}, {"gray", 128, 128, 128}, {"grey", 128, 128, 128},
+    {"black", 0, 0, 0},        {"white", 255, 255, 255}, {"red", 255, 0, 0},
+    {"maroon", 128, 0, 0},     {"green", 0, 128, 0},     {"lime", 0, 255, 0},
+    {"blue", 0, 0, 255},       {"navy", 0, 0, 128},      {"yellow", 255, 255, 0},
+    {"silver", 192, 192, 192}, {"gray", 128, 128, 128},  {"grey", 128, 128, 128},
 };
 
 struct PageSize {
@@ -142,7 +147,8 @@ constexpr PageSize kPageSizes[] = {
 bool isNumberFormat(std::string_view f) {
     if (f.empty() || f[0] != '0') return false;
     if (f.size() == 1) return true;
-    return f[1] == '.' && f.size() > 2 && std::all_of(f.begin() + 2, f.end(), [](char c) { return c == '0'; });
+    return f[1] == '.' && f.size() > 2 &&
+           std::all_of(f.begin() + 2, f.end(), [](char c) { return c == '0'; });
 }
 
 class Parser {
@@ -168,9 +174,9 @@ class Parser {
         const std::string keyword = line.word("Anweisung");
         using Handler = void (Parser::*)(Line&);
         static const std::pair<const char*, Handler> kStatements[] = {
-            {"page", &Parser::page},   {"font", &Parser::font},
-            {"group", &Parser::group}, {"sum", &Parser::sum},
-            {"band", &Parser::band},   {"text", &Parser::text},
+            {"page", &Parser::page},           {"font", &Parser::font},
+            {"group", &Parser::group},         {"sum", &Parser::sum},
+            {"band", &Parser::band},           {"text", &Parser::text},
             {"highlight", &Parser::highlight},
         };
         for (const auto& [name, handler] : kStatements) {
@@ -184,8 +190,9 @@ class Parser {
 
     void format(Line& line) {
         if (line.peek().starts_with("<"))
-            line.fail("die Datei ist eine Vorlage im XML-Format des Windows-Programms; "
-                      "erwartet wird \"format mirandol-report 1\"");
+            line.fail(
+                "die Datei ist eine Vorlage im XML-Format des Windows-Programms; "
+                "erwartet wird \"format mirandol-report 1\"");
         if (!line.accept("format") || !line.accept("mirandol-report"))
             line.fail("die Datei muss mit \"format mirandol-report 1\" beginnen");
         if (!line.accept("1")) line.fail("nur Version 1 des Formats ist bekannt");
@@ -209,7 +216,8 @@ class Parser {
         }
         if (line.accept("margins"))
             for (double& m : p.margins) m = line.number("Rand");
-        if (p.PrintableWidth() <= 0 || p.PrintableHeight() <= 0) line.fail("die Ränder lassen keinen Platz");
+        if (p.PrintableWidth() <= 0 || p.PrintableHeight() <= 0)
+            line.fail("die Ränder lassen keinen Platz");
     }
 
     void font(Line& line) { layout_.font = line.text("Schriftart"); }
@@ -248,7 +256,8 @@ class Parser {
         } else if (sameWord(kind, "page-footer")) {
             slot = &layout_.pageFooter;
         } else if (sameWord(kind, "header") || sameWord(kind, "footer")) {
-            Group& g = layout_.groups[static_cast<std::size_t>(groupIndex(line, line.word("Gruppe")))];
+            Group& g =
+                layout_.groups[static_cast<std::size_t>(groupIndex(line, line.word("Gruppe")))];
             slot = sameWord(kind, "header") ? &g.header : &g.footer;
         } else if (sameWord(kind, "detail")) {
             if (detailSeen_) line.fail("das Band \"detail\" gibt es schon");
@@ -264,7 +273,8 @@ class Parser {
         }
         line.expect("height");
         band_->height = line.number("Höhe");
-        if (band_->height > layout_.page.PrintableHeight()) line.fail("das Band ist höher als die Seite");
+        if (band_->height > layout_.page.PrintableHeight())
+            line.fail("das Band ist höher als die Seite");
     }
 
     void text(Line& line) {
@@ -298,10 +308,14 @@ class Parser {
             t.fill = colour(line);
         } else if (sameWord(name, "align")) {
             const std::string a = line.word("Ausrichtung");
-            if (sameWord(a, "left")) t.align = Align::Left;
-            else if (sameWord(a, "center")) t.align = Align::Center;
-            else if (sameWord(a, "right")) t.align = Align::Right;
-            else line.fail("Ausrichtung left, center oder right statt " + inQuotes(a));
+            if (sameWord(a, "left"))
+                t.align = Align::Left;
+            else if (sameWord(a, "center"))
+                t.align = Align::Center;
+            else if (sameWord(a, "right"))
+                t.align = Align::Right;
+            else
+                line.fail("Ausrichtung left, center oder right statt " + inQuotes(a));
         } else if (sameWord(name, "when")) {
             t.when = condition(line);
         } else {
@@ -357,7 +371,9 @@ class Parser {
     }
     int groupIndex(const Line& line, const std::string& name) const {
         const int g = findGroup(name);
-        if (g < 0) line.fail("unbekannte Gruppe " + inQuotes(name) + " (Gruppen stehen vor ihrer Verwendung)");
+        if (g < 0)
+            line.fail("unbekannte Gruppe " + inQuotes(name) +
+                      " (Gruppen stehen vor ihrer Verwendung)");
         return g;
     }
     int findSum(const std::string& name) const {
@@ -384,7 +400,8 @@ class Parser {
             } else {
                 const std::size_t close = text.find(']', i);
                 if (close == std::string_view::npos) line.fail("\"]\" fehlt in " + inQuotes(text));
-                parts.push_back({std::move(literal), valueRef(line, text.substr(i + 1, close - i - 1))});
+                parts.push_back(
+                    {std::move(literal), valueRef(line, text.substr(i + 1, close - i - 1))});
                 literal.clear();
                 i = close + 1;
             }

@@ -15,7 +15,8 @@ QColor ToQColor(const Colour& c) {
     return qGuiApp ? QGuiApplication::palette().color(QPalette::Highlight) : QColor(51, 153, 255);
 }
 
-PainterCanvas::PainterCanvas(QPainter& painter, QPagedPaintDevice& device, const ReportLayout& layout)
+PainterCanvas::PainterCanvas(QPainter& painter, QPagedPaintDevice& device,
+                             const ReportLayout& layout)
     : painter_(painter),
       device_(device),
       layout_(layout),
@@ -27,7 +28,8 @@ void PainterCanvas::BeginPage(int number) {
 }
 
 QRectF PainterCanvas::toDevice(const RectMm& r) const {
-    return QRectF(r.x * dotsPerMmX_, r.y * dotsPerMmY_, r.width * dotsPerMmX_, r.height * dotsPerMmY_);
+    return QRectF(r.x * dotsPerMmX_, r.y * dotsPerMmY_, r.width * dotsPerMmX_,
+                  r.height * dotsPerMmY_);
 }
 
 void PainterCanvas::FillRect(const RectMm& cell, const Colour& colour) {

@@ -26,13 +26,22 @@ std::string lower(std::string s) {
 std::string baseFontOf(const std::string& family, bool bold, bool italic) {
     const std::string f = lower(family);
     if (f.find("courier") != std::string::npos || f.find("mono") != std::string::npos) {
-        return std::string("Courier") + (bold && italic ? "-BoldOblique" : bold ? "-Bold" : italic ? "-Oblique" : "");
+        return std::string("Courier") + (bold && italic ? "-BoldOblique"
+                                         : bold         ? "-Bold"
+                                         : italic       ? "-Oblique"
+                                                        : "");
     }
     const bool serif = f.find("serif") != std::string::npos && f.find("sans") == std::string::npos;
     if (f.find("times") != std::string::npos || serif) {
-        return bold && italic ? "Times-BoldItalic" : bold ? "Times-Bold" : italic ? "Times-Italic" : "Times-Roman";
+        return bold && italic ? "Times-BoldItalic"
+               : bold         ? "Times-Bold"
+               : italic       ? "Times-Italic"
+                              : "Times-Roman";
     }
-    return std::string("Helvetica") + (bold && italic ? "-BoldOblique" : bold ? "-Bold" : italic ? "-Oblique" : "");
+    return std::string("Helvetica") + (bold && italic ? "-BoldOblique"
+                                       : bold         ? "-Bold"
+                                       : italic       ? "-Oblique"
+                                                      : "");
 }
 
 // A number in the shortest fixed form of two decimals at most, and a blank.
@@ -70,7 +79,9 @@ std::string infoString(const std::string& utf8) {
 }  // namespace
 
 PdfCanvas::PdfCanvas(const ReportLayout& layout, std::string title)
-    : layout_(layout), title_(std::move(title)), offsets_(kFirstFree, 0),
+    : layout_(layout),
+      title_(std::move(title)),
+      offsets_(kFirstFree, 0),
       pageHeightPt_(layout.page.height * kPointsPerMm) {}
 
 PdfCanvas::~PdfCanvas() {
@@ -91,7 +102,8 @@ void PdfCanvas::write(std::string_view bytes) {
 }
 
 void PdfCanvas::beginObject(int number) {
-    if (static_cast<std::size_t>(number) >= offsets_.size()) offsets_.resize(static_cast<std::size_t>(number) + 1, 0);
+    if (static_cast<std::size_t>(number) >= offsets_.size())
+        offsets_.resize(static_cast<std::size_t>(number) + 1, 0);
     offsets_[static_cast<std::size_t>(number)] = written_;
     write(std::to_string(number) + " 0 obj\n");
 }
@@ -123,7 +135,8 @@ void PdfCanvas::EndPage() {
     const QByteArray packed = qCompress(reinterpret_cast<const uchar*>(content_.data()),
                                         static_cast<qsizetype>(content_.size()));
     // qCompress puts the length in front of the zlib stream.
-    const std::string_view stream(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4));
+    const std::string_view stream(packed.constData() + 4,
+                                  static_cast<std::size_t>(packed.size() - 4));
     const int contents = static_cast<int>(offsets_.size());
     beginObject(contents);
     write("<< /Length " + std::to_string(stream.size()) + " /Filter /FlateDecode >>\nstream\n");
@@ -168,7 +181,8 @@ const PdfCanvas::Font& PdfCanvas::fontFor(const std::string& family, bool bold, 
 void PdfCanvas::Text(const RectMm& cell, const TextObject& style, const Colour& textColour,
                      std::string_view utf8) {
     const std::string& family = style.font.empty() ? layout_.font : style.font;
-    const FontMetricsPerEm& metrics = MetricsOf(QString::fromStdString(family), style.bold, style.italic);
+    const FontMetricsPerEm& metrics =
+        MetricsOf(QString::fromStdString(family), style.bold, style.italic);
     const std::string text = ToWindows1252(utf8);
     const double em = style.size * kMmPerPoint;
     double x = cell.x + kTextPaddingMm;
@@ -219,8 +233,8 @@ bool PdfCanvas::Finish() {
         std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", offsets_[i]);
         write(entry);
     }
-    write("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" +
-          std::to_string(xref) + "\n%%EOF\n");
+    write("trailer\n<< /Size " + std::to_string(offsets_.size()) +
+          " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
     const bool closed = file_ && std::fclose(file_) == 0;
     file_ = nullptr;
     return closed && !failed_;

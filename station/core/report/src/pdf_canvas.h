@@ -62,7 +62,7 @@ class PdfCanvas : public ReportCanvas {
     std::FILE* file_ = nullptr;
     bool failed_ = false;
     long written_ = 0;
-    std::vector<long> offsets_;   // of each object, by number
+    std::vector<long> offsets_;  // of each object, by number
     std::vector<int> pageObjects_;
     std::map<std::string, Font> fonts_;  // by base font
     std::string content_;                // of the page being drawn

@@ -9,12 +9,14 @@ namespace {
 
 class Composer {
   public:
-    Composer(const ReportLayout& layout, ReportDataSet& data, ReportEvaluator& evaluator, BandSink& sink)
+    Composer(const ReportLayout& layout, ReportDataSet& data, ReportEvaluator& evaluator,
+             BandSink& sink)
         : layout_(layout),
           data_(data),
           eval_(evaluator),
           sink_(sink),
-          bottom_(layout.page.PrintableHeight() - (layout.pageFooter ? layout.pageFooter->height : 0)) {}
+          bottom_(layout.page.PrintableHeight() -
+                  (layout.pageFooter ? layout.pageFooter->height : 0)) {}
 
     int run() {
         startPage();
@@ -26,7 +28,8 @@ class Composer {
             const std::size_t changed = first ? 0 : firstChange(previous, keys);
             if (changed < keys.size()) {
                 if (!first) footersOfPrevious(changed);
-                for (std::size_t g = changed; g < keys.size(); ++g) eval_.ResetSums(static_cast<int>(g));
+                for (std::size_t g = changed; g < keys.size(); ++g)
+                    eval_.ResetSums(static_cast<int>(g));
                 headers(changed, first);
             }
             eval_.AddRecord();
@@ -50,7 +53,8 @@ class Composer {
         return keys;
     }
 
-    static std::size_t firstChange(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    static std::size_t firstChange(const std::vector<std::string>& a,
+                                   const std::vector<std::string>& b) {
         std::size_t g = 0;
         while (g < a.size() && a[g] == b[g]) ++g;
         return g;
@@ -124,4 +128,3 @@ int ComposeReport(const ReportLayout& layout, ReportDataSet& data, ReportEvaluat
 }
 
 }  // namespace mirandol::report
-

@@ -32,11 +32,16 @@ std::string ReportEvaluator::Text(const TextTemplate& text) const {
 
 std::string ReportEvaluator::Value(const ValueRef& v) const {
     switch (v.kind) {
-        case ValueRef::Field: return format(data_.Value(v.index), v.format);
-        case ValueRef::Sum: return format(sums_[static_cast<std::size_t>(v.index)], v.format);
-        case ValueRef::Filter: return variables_.filter;
-        case ValueRef::Page: return format(std::int64_t{page_}, v.format);
-        case ValueRef::Printed: return format(variables_.printed, v.format);
+        case ValueRef::Field:
+            return format(data_.Value(v.index), v.format);
+        case ValueRef::Sum:
+            return format(sums_[static_cast<std::size_t>(v.index)], v.format);
+        case ValueRef::Filter:
+            return variables_.filter;
+        case ValueRef::Page:
+            return format(std::int64_t{page_}, v.format);
+        case ValueRef::Printed:
+            return format(variables_.printed, v.format);
     }
     return {};
 }
@@ -49,7 +54,8 @@ std::string ReportEvaluator::format(const ReportValue& value, const std::string&
     if (const auto* date = std::get_if<common::DateTime>(&value))
         return lists::FormatDateTime(pattern.empty() ? "dd.mm.yyyy hh:nn:ss" : pattern, *date);
     if (const auto* whole = std::get_if<std::int64_t>(&value))
-        return pattern.empty() ? std::to_string(*whole) : formatNumber(static_cast<double>(*whole), pattern);
+        return pattern.empty() ? std::to_string(*whole)
+                               : formatNumber(static_cast<double>(*whole), pattern);
     if (const auto* number = std::get_if<double>(&value))
         return formatNumber(*number, pattern.empty() ? "0.00" : pattern);
     return {};

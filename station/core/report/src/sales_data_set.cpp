@@ -9,9 +9,9 @@ namespace mirandol::report {
 namespace {
 
 constexpr FieldInfo kSalesFields[] = {
-    {"DATUM", FieldType::Date},    {"MDID", FieldType::Text},       {"TYP", FieldType::Text},
-    {"VALID", FieldType::Text},    {"STATUS", FieldType::Text},     {"STATUS_ID", FieldType::Number},
-    {"PREIS", FieldType::Number},  {"NAME", FieldType::Text},       {"SRNR", FieldType::Number},
+    {"DATUM", FieldType::Date},   {"MDID", FieldType::Text},   {"TYP", FieldType::Text},
+    {"VALID", FieldType::Text},   {"STATUS", FieldType::Text}, {"STATUS_ID", FieldType::Number},
+    {"PREIS", FieldType::Number}, {"NAME", FieldType::Text},   {"SRNR", FieldType::Number},
 };
 
 // The number at characters [from, from + length) of `cell`; `fallback` when
@@ -21,7 +21,8 @@ int numberAt(std::string_view cell, std::size_t from, std::size_t length, int fa
     int value = 0;
     const char* begin = cell.data() + from;
     const auto [end, ec] = std::from_chars(begin, begin + length, value);
-    return ec == std::errc() && end == begin + length && std::isdigit(static_cast<unsigned char>(*begin))
+    return ec == std::errc() && end == begin + length &&
+                   std::isdigit(static_cast<unsigned char>(*begin))
                ? value
                : fallback;
 }
@@ -80,17 +81,25 @@ ReportValue SalesDataSet::Value(int field) const {
         case sfDatum:
             if (auto date = DateOfProducedCell(text(lists::scProduced))) return *date;
             return {};
-        case sfMdid: return text(lists::scCardId);
-        case sfTyp: return text(lists::scCardType);
-        case sfValid: return text(lists::scValid);
-        case sfStatus: return text(lists::scStatus);
-        case sfStatusId: return std::int64_t{current_.stat};
-        case sfPreis: return store::RoundPrice(current_.prei);  // the price cell's value
-        case sfName: return text(lists::scName);
+        case sfMdid:
+            return text(lists::scCardId);
+        case sfTyp:
+            return text(lists::scCardType);
+        case sfValid:
+            return text(lists::scValid);
+        case sfStatus:
+            return text(lists::scStatus);
+        case sfStatusId:
+            return std::int64_t{current_.stat};
+        case sfPreis:
+            return store::RoundPrice(current_.prei);  // the price cell's value
+        case sfName:
+            return text(lists::scName);
         case sfSrnr:
             if (current_.srnr != 0) return std::int64_t{current_.srnr};
             return {};
-        default: return std::string();
+        default:
+            return std::string();
     }
 }
 

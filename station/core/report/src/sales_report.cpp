@@ -18,9 +18,10 @@ int SalesReport::Render(QPagedPaintDevice& device) const {
     const bool landscape = p.width > p.height;
     const QPageSize size(landscape ? QSizeF(p.height, p.width) : QSizeF(p.width, p.height),
                          QPageSize::Millimeter);
-    device.setPageLayout(QPageLayout(
-        size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(p.margins[0], p.margins[1], p.margins[2], p.margins[3]), QPageLayout::Millimeter));
+    device.setPageLayout(
+        QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(p.margins[0], p.margins[1], p.margins[2], p.margins[3]),
+                    QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&device)) return 0;
     PainterCanvas canvas(painter, device, layout_);

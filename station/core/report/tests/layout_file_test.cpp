@@ -12,7 +12,8 @@ namespace {
 
 TEST(LayoutFile, BuiltinLayoutIsTheSalesReport) {
     const auto parsed = ParseReportLayout(BuiltinLayoutText());
-    ASSERT_TRUE(std::holds_alternative<ReportLayout>(parsed)) << std::get<LayoutError>(parsed).message;
+    ASSERT_TRUE(std::holds_alternative<ReportLayout>(parsed))
+        << std::get<LayoutError>(parsed).message;
     const ReportLayout& l = BuiltinLayout();
     EXPECT_EQ(l.page.width, 297);
     EXPECT_EQ(l.page.PrintableWidth(), 277);
@@ -43,18 +44,27 @@ TEST(LayoutFile, ErrorsNameTheirLine) {
         const char* message;
     } cases[] = {
         {"", 0, "die Datei ist leer"},
-        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>", 1, "XML-Format des Windows-Programms"},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>", 1,
+         "XML-Format des Windows-Programms"},
         {"page A4 landscape\n", 1, "muss mit \"format mirandol-report 1\" beginnen"},
         {"format mirandol-report 2\n", 1, "nur Version 1"},
-        {head + "band detail height 5\n  txet 0 0 10 5 \"x\"\n", 3, "unbekannte Anweisung \"txet\""},
-        {head + "band detail height 5\n  text 0 0 10 5 \"[NAMEN]\"\n", 3, "unbekannter Wert \"NAMEN\""},
-        {head + "band detail height 5\n  text 0 0 10 5 \"[NAME:0.00]\"\n", 3, "ist ein Text und hat kein Format"},
-        {head + "band detail height 5\n  text 0 0 10 5 \"[PREIS:#.##]\"\n", 3, "Zahlenformat \"#.##\""},
+        {head + "band detail height 5\n  txet 0 0 10 5 \"x\"\n", 3,
+         "unbekannte Anweisung \"txet\""},
+        {head + "band detail height 5\n  text 0 0 10 5 \"[NAMEN]\"\n", 3,
+         "unbekannter Wert \"NAMEN\""},
+        {head + "band detail height 5\n  text 0 0 10 5 \"[NAME:0.00]\"\n", 3,
+         "ist ein Text und hat kein Format"},
+        {head + "band detail height 5\n  text 0 0 10 5 \"[PREIS:#.##]\"\n", 3,
+         "Zahlenformat \"#.##\""},
         {head + "band detail height 5\n  text 0 0 10 5 \"[PREIS\"\n", 3, "\"]\" fehlt"},
-        {head + "band detail height 5\n  text 0 0 10 5 \"offen\n", 3, "Anführungszeichen nicht geschlossen"},
-        {head + "band detail height 5\n  text 0 0 zehn 5 \"x\"\n", 3, "Breite: Zahl erwartet statt \"zehn\""},
-        {head + "band detail height 5\n  text 0 0 10 5 \"x\" color pink\n", 3, "unbekannte Farbe \"pink\""},
-        {head + "band detail height 5\n  highlight when NAME in 1 color red\n", 3, "\"NAME\" ist keine Zahl"},
+        {head + "band detail height 5\n  text 0 0 10 5 \"offen\n", 3,
+         "Anführungszeichen nicht geschlossen"},
+        {head + "band detail height 5\n  text 0 0 zehn 5 \"x\"\n", 3,
+         "Breite: Zahl erwartet statt \"zehn\""},
+        {head + "band detail height 5\n  text 0 0 10 5 \"x\" color pink\n", 3,
+         "unbekannte Farbe \"pink\""},
+        {head + "band detail height 5\n  highlight when NAME in 1 color red\n", 3,
+         "\"NAME\" ist keine Zahl"},
         {head + "band footer day height 5\n", 2, "unbekannte Gruppe \"day\""},
         {head + "text 0 0 10 5 \"x\"\n", 2, "\"text\" steht nur in einem Band"},
         {head + "band detail height 5\nband detail height 6\n", 3, "gibt es schon"},
@@ -77,7 +87,8 @@ TEST(LayoutFile, StationFileReplacesTheBuiltinOneUnlessBroken) {
     EXPECT_EQ(loaded.problem, "");
 
     std::ofstream(dir / "Datenreport.fr3")
-        << "\xEF\xBB\xBF# from an editor\nformat mirandol-report 1\npage A5 portrait margins 5 5 5 5\n"
+        << "\xEF\xBB\xBF# from an editor\nformat mirandol-report 1\npage A5 portrait margins 5 5 5 "
+           "5\n"
            "band detail height 5\n  text 0 0 50 5 \"[[[NAME]]\" \n";
     loaded = LoadReportLayout(dir.path());
     EXPECT_TRUE(loaded.fromFile);
@@ -94,9 +105,10 @@ TEST(LayoutFile, StationFileReplacesTheBuiltinOneUnlessBroken) {
     loaded = LoadReportLayout(dir.path());
     EXPECT_FALSE(loaded.fromFile);
     EXPECT_EQ(loaded.layout.detail.objects.size(), BuiltinLayout().detail.objects.size());
-    EXPECT_EQ(loaded.problem, "Die Report-Vorlage " + (dir / "Datenreport.fr3").string() +
-                                  " kann nicht verwendet werden: Zeile 3: unbekannte Anweisung "
-                                  "\"bnad\".\nDer Report wird mit der eingebauten Vorlage erstellt.");
+    EXPECT_EQ(loaded.problem,
+              "Die Report-Vorlage " + (dir / "Datenreport.fr3").string() +
+                  " kann nicht verwendet werden: Zeile 3: unbekannte Anweisung "
+                  "\"bnad\".\nDer Report wird mit der eingebauten Vorlage erstellt.");
 }
 
 }  // namespace

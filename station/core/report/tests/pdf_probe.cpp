@@ -28,7 +28,8 @@ std::string readFile(const fs::path& file) {
 }  // namespace
 
 std::vector<std::string> PdfPagesText(const fs::path& pdf) {
-    const std::string text = run("/usr/bin/pdftotext", {"-layout", "-enc", "UTF-8", pdf.string(), "-"});
+    const std::string text =
+        run("/usr/bin/pdftotext", {"-layout", "-enc", "UTF-8", pdf.string(), "-"});
     std::vector<std::string> pages;
     std::size_t start = 0;
     for (std::size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
@@ -44,7 +45,8 @@ std::vector<WordBox> PdfWords(const fs::path& pdf) {
     static const std::regex item(
         R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     int page = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), item);
+         it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
         if (!m[1].matched) {
             ++page;
@@ -67,7 +69,8 @@ InkCount InkInBox(const QImage& page, const WordBox& box, int dpi) {
     const double scale = dpi / 72.0;
     InkCount ink;
     for (int y = static_cast<int>(box.yMin * scale); y <= static_cast<int>(box.yMax * scale); ++y) {
-        for (int x = static_cast<int>(box.xMin * scale); x <= static_cast<int>(box.xMax * scale); ++x) {
+        for (int x = static_cast<int>(box.xMin * scale); x <= static_cast<int>(box.xMax * scale);
+             ++x) {
             if (!page.valid(x, y)) continue;
             const QColor c = page.pixelColor(x, y);
             if (c.red() > 180 && c.green() < 110 && c.blue() < 110) ++ink.red;

@@ -54,7 +54,9 @@ class SalesReportTest : public ::testing::Test {
         EXPECT_TRUE(store.OpenSalesStore(dir.path()));
         store.Close();
         EXPECT_EQ(testsupport::runProgram("/usr/bin/sqlite3", {(dir / "Mirandol.db3").string()}, {},
-                                          inserts).status, 0);
+                                          inserts)
+                      .status,
+                  0);
         EXPECT_TRUE(store.OpenSalesStore(dir.path()));
         auto rows = store.SalesList(1);
         lists::TariffNames names{{{3, "Saisonkarte"}}, {{1, "Erwachsener"}}};
@@ -63,17 +65,19 @@ class SalesReportTest : public ::testing::Test {
     fs::path render(const ReportLayout& layout, const std::string& inserts, int* pages = nullptr) {
         if (!list_) list_ = salesList(inserts);
         const fs::path pdf = dir / "report.pdf";
-        SalesReport report(layout, list_,
-                           {"Filter: Alle Daten", {2024, 1, 15, 10, 0, 0}, ','});
+        SalesReport report(layout, list_, {"Filter: Alle Daten", {2024, 1, 15, 10, 0, 0}, ','});
         std::string error;
         const int n = report.RenderPdf(pdf, error);
         EXPECT_GT(n, 0) << error;
         if (pages) *pages = n;
         // For a look at what the tests print: MIRANDOL_KEEP_REPORTS=<folder>.
         if (const char* keep = std::getenv("MIRANDOL_KEEP_REPORTS"))
-            fs::copy_file(pdf, fs::path(keep) / (std::string(::testing::UnitTest::GetInstance()
-                                                                  ->current_test_info()->name()) + ".pdf"),
-                          fs::copy_options::overwrite_existing);
+            fs::copy_file(
+                pdf,
+                fs::path(keep) /
+                    (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     ".pdf"),
+                fs::copy_options::overwrite_existing);
         return pdf;
     }
 
@@ -103,7 +107,8 @@ TEST_F(SalesReportTest, YearsOnTheirOwnPagesWithSums) {
     EXPECT_TRUE(has(y2015, "Gesamt Monat Dezember 2015: € 10,00"));
     EXPECT_TRUE(has(y2015, "Gesamt Jahr 2015: € 10,00"));
     EXPECT_FALSE(has(y2015, "Gesamt Jahr 2016"));
-    for (const char* footer : {"Filter: Alle Daten", "15.01.2024 10:00", "Liste: Datenreport.fr3", "Seite 1"})
+    for (const char* footer :
+         {"Filter: Alle Daten", "15.01.2024 10:00", "Liste: Datenreport.fr3", "Seite 1"})
         EXPECT_TRUE(has(y2015, footer)) << footer;
 
     // Produced, blocked and unconfirmed sales count; cancelled, in
@@ -135,7 +140,8 @@ TEST_F(SalesReportTest, PainterDrawsTheSamePages) {
     const fs::path pdf = dir / "painted.pdf";
     {
         QPdfWriter writer(QString::fromStdString(pdf.string()));
-        const SalesReport report(BuiltinLayout(), list_, {"Filter: Alle Daten", {2024, 1, 15, 10, 0, 0}, ','});
+        const SalesReport report(BuiltinLayout(), list_,
+                                 {"Filter: Alle Daten", {2024, 1, 15, 10, 0, 0}, ','});
         EXPECT_EQ(report.Render(writer), 2);
     }
     const auto pages = PdfPagesText(pdf);
@@ -154,7 +160,7 @@ TEST_F(SalesReportTest, LinesInProductionCancelledOrReplacedAreRed) {
     const struct {
         const char* surname;
         bool red;
-    } lines[] = {{"Erster", false},      {"Storniert", true},   {"Gesperrt", false},
+    } lines[] = {{"Erster", false},       {"Storniert", true},   {"Gesperrt", false},
                  {"Unbestaetigt", false}, {"Vorbereitet", true}, {"Ersetzt", true}};
     const auto words = PdfWords(pdf);
     for (const auto& line : lines) {
@@ -224,9 +230,8 @@ TEST_F(SalesReportTest, LongDayContinuesOnNextPages) {
 }
 
 TEST_F(SalesReportTest, LayoutFileOfTheStationIsUsed) {
-    std::ofstream(dir / "Datenreport.fr3")
-        << "format mirandol-report 1\npage A4 portrait\n"
-           "sum Alle of PREIS reset all\n";
+    std::ofstream(dir / "Datenreport.fr3") << "format mirandol-report 1\npage A4 portrait\n"
+                                              "sum Alle of PREIS reset all\n";
     // "reset all" names no group: the station's file is broken, the built-in
     // layout prints instead.
     LoadedLayout loaded = LoadReportLayout(dir.path());

@@ -30,7 +30,8 @@ Station::Station(StationView& view, StationEnvironment env)
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
     if (!env_.today) env_.today = store::LocalNow;
-    store_.SetStatusListener([this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
+    store_.SetStatusListener(
+        [this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
 }
 
 Station::~Station() = default;

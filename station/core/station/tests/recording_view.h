@@ -20,16 +20,21 @@ struct RecordingListsView : lists::ListsView {
     bool filterDown = false;
     lists::CardButtonStates buttons;
 
-    void ShowSalesList(std::shared_ptr<const lists::SalesList> l, std::size_t) override { sales = l; }
+    void ShowSalesList(std::shared_ptr<const lists::SalesList> l, std::size_t) override {
+        sales = l;
+    }
     void SalesRowChanged(std::size_t) override {}
-    void ShowWhitelist(std::shared_ptr<const lists::WhitelistList> l, std::size_t) override { whitelist = l; }
+    void ShowWhitelist(std::shared_ptr<const lists::WhitelistList> l, std::size_t) override {
+        whitelist = l;
+    }
     void WhitelistEntryAppended(std::size_t) override {}
     void ShowFilter(const std::string& label, bool down) override {
         filterLabel = label;
         filterDown = down;
     }
     void ShowCardButtons(const lists::CardButtonStates& s) override { buttons = s; }
-    std::optional<lists::FilterDialogValues> RunFilterDialog(const lists::FilterDialogValues&) override {
+    std::optional<lists::FilterDialogValues> RunFilterDialog(
+        const lists::FilterDialogValues&) override {
         return std::nullopt;
     }
 };

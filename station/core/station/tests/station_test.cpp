@@ -190,7 +190,10 @@ TEST_F(LoginFixture, SalesListFollowsLoginAndNewDay) {
         "INSERT INTO verkauf (qlid,prod,srnr,stat,tznr,tpnr,lika,reka,nacn,depf) VALUES (" +
         std::to_string(sim.qlid()) + ",'2026-12-12 09:30:00',11,2,2,1,'alt','alt','Berg',-1),(" +
         std::to_string(sim.qlid()) + ",'2026-12-11 17:00:00',10,2,2,1,'alt','alt','Tal',-1);";
-    ASSERT_EQ(testsupport::runProgram("/usr/bin/sqlite3", {(dir / "Mirandol.db3").string()}, {}, insert).status, 0);
+    ASSERT_EQ(
+        testsupport::runProgram("/usr/bin/sqlite3", {(dir / "Mirandol.db3").string()}, {}, insert)
+            .status,
+        0);
 
     station.FirstActivation();
     ASSERT_TRUE(station.loggedIn());

@@ -75,7 +75,8 @@ fs::path freeBackupName(const fs::path& file) {
     std::error_code ec;
     fs::path candidate = file.parent_path() / (stem + file.extension().string());
     for (int n = 2; fs::exists(candidate, ec); ++n)
-        candidate = file.parent_path() / (stem + "-" + std::to_string(n) + file.extension().string());
+        candidate =
+            file.parent_path() / (stem + "-" + std::to_string(n) + file.extension().string());
     return candidate;
 }
 
@@ -86,7 +87,9 @@ bool exec(TMyQuery& q, const std::string& text, std::vector<SqlValue> params = {
 
 bool applyFixes(TMyQuery& q, const std::vector<CellFix>& fixes) {
     for (const CellFix& f : fixes) {
-        if (!exec(q, std::string("update ") + f.table + " set " + quotedName(f.column) + "=? where rowid=?",
+        if (!exec(q,
+                  std::string("update ") + f.table + " set " + quotedName(f.column) +
+                      "=? where rowid=?",
                   {f.text, f.rowid}))
             return false;
     }

@@ -462,10 +462,12 @@ TEST_F(SalesStoreTest, WindowsTextsAreConvertedOnceAfterABackup) {
     // The copy holds the bytes as they were; the store holds UTF-8 and its mark.
     EXPECT_EQ(sqlite3Cli(done.backup, "select hex(nacn) from verkauf order by id;"),
               "4DFC6C6C6572\n4DC3BC686C\n4875626572\n");
-    EXPECT_EQ(sqlite3Cli(file(), "select vorn, nacn from verkauf order by id;"
-                                 "select info from whitelist; pragma user_version;"),
+    EXPECT_EQ(sqlite3Cli(file(),
+                         "select vorn, nacn from verkauf order by id;"
+                         "select info from whitelist; pragma user_version;"),
               "Jos\xC3\xA9|M\xC3\xBCller\nEva|M\xC3\xBChl\nTom|Huber\n"
-              "Gr\xC5\xB8\xE2\x82\xAC" "e\n1\n");
+              "Gr\xC5\xB8\xE2\x82\xAC"
+              "e\n1\n");
 
     // Found by "Mü" like any name written here; no second conversion or copy.
     open();
@@ -481,8 +483,9 @@ TEST_F(SalesStoreTest, WindowsTextsAreConvertedOnceAfterABackup) {
 }
 
 TEST_F(SalesStoreTest, StoreWithUtf8TextsIsOnlyMarked) {
-    sqlite3Cli(file(), "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[nacn] TEXT);"
-                       "INSERT INTO verkauf (qlid,nacn) VALUES (1,'M\xC3\xBCller');");
+    sqlite3Cli(file(),
+               "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[nacn] TEXT);"
+               "INSERT INTO verkauf (qlid,nacn) VALUES (1,'M\xC3\xBCller');");
     open();
     EXPECT_FALSE(store.LastTextConversion().converted);
     EXPECT_EQ(store.LastTextConversion().error, "");

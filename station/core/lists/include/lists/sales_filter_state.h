@@ -14,7 +14,7 @@ inline constexpr char kAllDataLabel[] = "Filter: Alle Daten";
 
 struct SalesFilterState {
     store::SalesFilter criteria;
-    store::SqlCondition condition;  // in force; an empty text selects every sale
+    store::SqlCondition condition;      // in force; an empty text selects every sale
     std::string label = kAllDataLabel;  // the text of `labFilter`
 
     bool InForce() const { return !condition.text.empty(); }

@@ -42,9 +42,9 @@ class ListsView {
 
 // What the lists take from the running station.
 struct ListsContext {
-    std::function<std::int32_t()> qlid;       // the member number ("QLID")
-    std::function<int()> deviceType;          // "GerType"
-    std::function<TariffNames()> tariffNames; // of the login profile; empty before
+    std::function<std::int32_t()> qlid;        // the member number ("QLID")
+    std::function<int()> deviceType;           // "GerType"
+    std::function<TariffNames()> tariffNames;  // of the login profile; empty before
 };
 
 class SalesLists {

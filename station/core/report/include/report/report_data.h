@@ -17,7 +17,8 @@
 namespace mirandol::report {
 
 // A field's value; monostate when it has none.
-using ReportValue = std::variant<std::monostate, std::string, double, std::int64_t, common::DateTime>;
+using ReportValue =
+    std::variant<std::monostate, std::string, double, std::int64_t, common::DateTime>;
 
 enum class FieldType { Text, Number, Date };
 
@@ -39,7 +40,17 @@ class ReportDataSet {
 };
 
 // The fields of the sales report, in this order.
-enum SalesField : int { sfDatum, sfMdid, sfTyp, sfValid, sfStatus, sfStatusId, sfPreis, sfName, sfSrnr };
+enum SalesField : int {
+    sfDatum,
+    sfMdid,
+    sfTyp,
+    sfValid,
+    sfStatus,
+    sfStatusId,
+    sfPreis,
+    sfName,
+    sfSrnr
+};
 std::span<const FieldInfo> SalesReportFields();
 // The index of a field of the sales report (letter case ignored); -1 when none.
 int SalesReportField(std::string_view name);

@@ -58,8 +58,8 @@ struct TextObject {
     std::string font;  // empty: the report's font
     double size = 10;  // points
     bool bold = false, italic = false, frame = false;
-    Colour colour;                // of the text
-    std::optional<Colour> fill;   // none: transparent
+    Colour colour;               // of the text
+    std::optional<Colour> fill;  // none: transparent
     Align align = Align::Left;
     std::optional<Condition> when;  // printed only when it holds
 };
@@ -94,7 +94,7 @@ struct Sum {
 };
 
 struct PageSetup {
-    double width = 297, height = 210;              // A4 landscape
+    double width = 297, height = 210;               // A4 landscape
     std::array<double, 4> margins{10, 10, 10, 10};  // left, top, right, bottom
     double PrintableWidth() const { return width - margins[0] - margins[2]; }
     double PrintableHeight() const { return height - margins[1] - margins[3]; }

@@ -19,8 +19,8 @@ class ReportCanvas;
 
 // The report's own values.
 struct ReportVariables {
-    std::string filter;          // "Filter": the text above the sales list
-    common::DateTime printed;    // "Printed": when the report was made
+    std::string filter;           // "Filter": the text above the sales list
+    common::DateTime printed;     // "Printed": when the report was made
     char decimalSeparator = '.';  // of numbers with a format
 };
 
