@@ -19,6 +19,7 @@ namespace mirandol {
 
 class SalesGrid;
 class WhitelistGrid;
+class TUpdateStatusLine;
 
 // The station's main window: update status line, the page area (issue page
 // and pre-production page, tabs hidden), the button area switched with the
@@ -64,6 +65,8 @@ class TMainWin : public QMainWindow {
     WhitelistGrid& whitelistGrid() { return *sgWhitelist_; }
     // The pop-up menu shared by the sales list and the status panel.
     QMenu& copyMenu() { return *mCopyMenu_; }
+    // `labUpdateStatus` and `ImageAnimate`.
+    TUpdateStatusLine& updateStatusLine() { return *updateStatus_; }
 
   signals:
     void settingsRequested();             // "&Einstellungen"
@@ -87,7 +90,7 @@ class TMainWin : public QMainWindow {
     QWidget* buildWhitelistButtons();
     void pStatusMouseDown(const QPoint& globalPos);
 
-    QLabel* labUpdateStatus_;
+    TUpdateStatusLine* updateStatus_;
     QStackedWidget* pcMain_;
     QStackedWidget* pcButtons_;
     QFrame* pStatus_;

@@ -9,6 +9,8 @@
 
 #include "station_formats.h"
 #include "win_report_preview.h"
+#include "update_boxes.h"
+#include "update_status_line.h"
 
 namespace mirandol {
 
@@ -31,6 +33,7 @@ StationShell::StationShell(StationEnvironment env) {
     tDayChecker_.setInterval(10000);
     tNextUpdate_.setObjectName("tNextUpdate");
     tNextUpdate_.setInterval(100);
+    tNextUpdate_.setSingleShot(true);
     tNextCard_.setObjectName("tNextCard");
     tNextCard_.setInterval(10);
     tNextCard_.setSingleShot(true);
@@ -59,6 +62,10 @@ StationShell::StationShell(StationEnvironment env) {
             [this] { station_->btnReportClick(); });
     connect(mainWin_.get(), &TMainWin::pageRequested, this,
             [this](int page) { station_->SwitchPage(page); });
+    connect(&tNextUpdate_, &QTimer::timeout, this, [this] { station_->updates().tNextUpdateTimer(); });
+    connect(&mainWin_->updateStatusLine(), &TUpdateStatusLine::imageClicked, this,
+            [this] { station_->updates().ImageAnimateClick(); });
+    connect(mainWin_.get(), &TMainWin::closing, this, [this] { station_->updates().FormCloseQuery(); });
     connect(mainWin_.get(), &TMainWin::cardFeedChosen, this, [this](int position) {
         station_->settings().GetCard = position;
         WriteSettingInt(station_->settingsFile(), "Get Card", position);
@@ -210,6 +217,28 @@ void StationShell::ShowSalesReport(const report::SalesReport& report) {
 
 void StationShell::ProcessEvents() {
     QCoreApplication::processEvents();
+}
+
+void StationShell::ShowUpdateStatus(const std::string& text) {
+    mainWin_->updateStatusLine().setStatusText(q(text));
+}
+
+void StationShell::ShowUpdatePicture(UpdatePicture picture, bool handCursor) {
+    mainWin_->updateStatusLine().showPicture(QString::fromLatin1(UpdatePictureName(picture)),
+                                             handCursor);
+}
+
+void StationShell::InformationBox(const std::string& text) {
+    ShowUpdateInformation(mainWin_.get(), text);
+}
+
+bool StationShell::InformationQuestion(const std::string& text) {
+    return AskUpdateQuestion(mainWin_.get(), text);
+}
+
+void StationShell::RunOnWindowThread(std::function<void()> task) {
+    // Queued on the shell: dropped when the shell is gone before it runs.
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
 QString SystemDefaultPrinter() {

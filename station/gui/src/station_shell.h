@@ -69,6 +69,14 @@ class StationShell : public QObject, public StationView {
     void ProcessEvents() override;
     lists::ListsView& Lists() override { return *lists_; }
     void ShowSalesReport(const report::SalesReport& report) override;
+    void ShowUpdateStatus(const std::string& text) override;
+    void ShowUpdatePicture(UpdatePicture picture, bool handCursor) override;
+    void InformationBox(const std::string& text) override;
+    bool InformationQuestion(const std::string& text) override;
+    void StartNextUpdateTimer() override { tNextUpdate_.start(); }
+    void StopNextUpdateTimer() override { tNextUpdate_.stop(); }
+    void RunOnWindowThread(std::function<void()> task) override;
+    void CloseProgram() override { mainWin_->closeWithoutQuestion(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -71,7 +71,11 @@ void SalesLists::btnFilterClick(bool down) {
         showFilter();  // back to the state of the filter in force
         return;
     }
-    filter_.criteria = CriteriaFrom(*values);
+    TakeFilterDialog(*values);
+}
+
+void SalesLists::TakeFilterDialog(const FilterDialogValues& values) {
+    filter_.criteria = CriteriaFrom(values);
     ApplyFilter();
 }
 

@@ -59,6 +59,7 @@ void Station::FirstActivation() {
             RefreshProfileView(true);
             lists_.RefreshWhitelist();
             ResendUnconfirmed();
+            CheckForUpdates();
         } else {
             view_.ErrorBox(loginErrorText(soap_->ResultCode(), soap_->ErrorText()));
             if (!transported) OpenSettingsUnlessTimerRuns();
@@ -75,6 +76,7 @@ void Station::ApplySettings() {
     if (!values) return;
     if (TakeOverDialogValues(*values, settings_, crypt_)) deviceInitialised_ = false;
     WriteSettings();
+    updates_.StopRequest();
 
     const bool timerWasRunning = view_.StartTimerRunning();
     view_.SelectTicketPrinter(settings_.Standarddrucker);
@@ -85,8 +87,11 @@ void Station::ApplySettings() {
 
     loggedIn_ = false;
     ConfigureSoap();
-    if (settings_.Qlid != 0 && !DecryptSetting(settings_.PincEncrypted).empty() && Login())
+    if (settings_.Qlid != 0 && !DecryptSetting(settings_.PincEncrypted).empty() && Login()) {
         ResendUnconfirmed();
+        updates_.AbortDownload();
+        CheckForUpdates();
+    }
     view_.SetIssueEnabled(loggedIn_);
     RefreshProfileView(true);
     lists_.RefreshSalesList();
@@ -107,6 +112,7 @@ void Station::DayChange() {
         loggedIn_ = true;
         RefreshProfileView(true);
         ResendUnconfirmed();
+        CheckForUpdates();
         lists_.ResetFilterToDay(lists::ConvertDateTime<common::DateTime>(today));
     }
 }

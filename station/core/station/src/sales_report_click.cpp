@@ -6,13 +6,16 @@
 
 namespace mirandol {
 
-void Station::btnReportClick() {
+report::SalesReport Station::PrepareSalesReport() {
     report::LoadedLayout layout = report::LoadReportLayout(env_.folder);
     if (!layout.problem.empty()) view_.ErrorBox(layout.problem);
-    const report::SalesReport report(
+    return report::SalesReport(
         std::move(layout.layout), lists_.SalesListShown(),
         {lists_.Filter().label, env_.clock->Now(), lists::SystemDecimalSeparator()});
-    view_.ShowSalesReport(report);
+}
+
+void Station::btnReportClick() {
+    view_.ShowSalesReport(PrepareSalesReport());
 }
 
 }  // namespace mirandol

@@ -18,6 +18,14 @@ lists::TariffNames tariffNamesOf(const server::TQuilletSOAP* soap) {
     return names;
 }
 
+UpdateEnvironment updateEnvironment(const StationEnvironment& env) {
+    UpdateEnvironment u;
+    u.folder = env.folder;
+    u.programVersion = env.programVersion;
+    u.tls = env.tls;
+    u.clock = env.clock;
+    return u;
+}
 }  // namespace
 
 Station::Station(StationView& view, StationEnvironment env)
@@ -26,7 +34,11 @@ Station::Station(StationView& view, StationEnvironment env)
       lists_(store_, view_.Lists(),
              lists::ListsContext{[this] { return static_cast<int32_t>(settings_.Qlid); },
                                  [this] { return settings_.GerType; },
-                                 [this] { return tariffNamesOf(soap_.get()); }}) {
+                                 [this] { return tariffNamesOf(soap_.get()); }}),
+      updates_(view_, updateEnvironment(env_), [this] {
+          return UpdateAccess{settings_.UpdateUrl, settings_.UpdateAuth, settings_.UpdateAuthUser,
+                              DecryptSetting(settings_.UpdateAuthPassEncrypted), settings_.Qlid};
+      }) {
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
     if (!env_.today) env_.today = store::LocalNow;
@@ -88,6 +100,8 @@ bool Station::FormShow() {
 }
 
 void Station::FormDestroy() {
+    updates_.StopRequest();
+    updates_.AbortDownload();
     store_.Close();
     if (binding_.deviceLibraryBound()) DisconnectDevice();
     ReleaseLibraries();

@@ -40,6 +40,19 @@ class ListsView {
     virtual std::optional<FilterDialogValues> RunFilterDialog(const FilterDialogValues& values) = 0;
 };
 
+// Shows nothing; its filter dialog is always cancelled.
+struct NullListsView : ListsView {
+    void ShowSalesList(std::shared_ptr<const SalesList>, std::size_t) override {}
+    void SalesRowChanged(std::size_t) override {}
+    void ShowWhitelist(std::shared_ptr<const WhitelistList>, std::size_t) override {}
+    void WhitelistEntryAppended(std::size_t) override {}
+    void ShowFilter(const std::string&, bool) override {}
+    void ShowCardButtons(const CardButtonStates&) override {}
+    std::optional<FilterDialogValues> RunFilterDialog(const FilterDialogValues&) override {
+        return std::nullopt;
+    }
+};
+
 // What the lists take from the running station.
 struct ListsContext {
     std::function<std::int32_t()> qlid;        // the member number ("QLID")
@@ -73,6 +86,9 @@ class SalesLists {
 
     // The filter button went down (dialog) or up (no filter).
     void btnFilterClick(bool down);
+    // "Daten filtern" in the filter dialog: the criteria taken from its
+    // values, then ApplyFilter.
+    void TakeFilterDialog(const FilterDialogValues& values);
 
     // A click on a row of either list; the sales list's selected row.
     void SelectSalesRow(std::size_t row);

@@ -17,10 +17,12 @@
 #include "binding/library_binding.h"
 #include "common/clock.h"
 #include "lists/sales_lists.h"
+#include "report/sales_report.h"
 #include "mirandol/server/quillet_soap.h"
 #include "settings/norva_crypt.h"
 #include "settings/station_secrets.h"
 #include "settings/station_settings.h"
+#include "station/software_update.h"
 #include "station/station_view.h"
 #include "store/sales_store.h"
 
@@ -47,6 +49,8 @@ struct StationEnvironment {
     // Time for card waits, time-outs, timers and dates; tests pass a
     // common::ManualClock. Never null.
     common::Clock* clock = &common::SystemClock();
+    // The program version as the operator sees it ("1.14").
+    std::string programVersion = "0.00";
 };
 
 class Station {
@@ -83,10 +87,15 @@ class Station {
     std::string ReadDeviceVersion();
     void RefreshProfileView(bool fillLists);
     void ResendUnconfirmed();
+    // Starts the software update check (after each login, and from the
+    // status picture); the issue workflow calls it after its own login.
+    void CheckForUpdates() { updates_.CheckForUpdates(); }
 
-    // "&Report": the sales report of the list as shown, in its preview. The
-    // station's "Datenreport.fr3" replaces the built-in layout; one that
-    // cannot be used is reported and the built-in layout stands in.
+    // The sales report of the list as shown. The station's "Datenreport.fr3"
+    // replaces the built-in layout; one that cannot be used is reported and
+    // the built-in layout stands in.
+    report::SalesReport PrepareSalesReport();
+    // "&Report": that report in its preview.
     void btnReportClick();
     // "Vorproduktion" (1) and "Mirandol" (0): page and buttons, kept in "Ansicht".
     void SwitchPage(int page);
@@ -107,6 +116,7 @@ class Station {
     store::SalesStore& store() { return store_; }
     lists::SalesLists& lists() { return lists_; }
     server::TQuilletSOAP* soap() { return soap_.get(); }
+    SoftwareUpdate& updates() { return updates_; }
 
   private:
     template <typename Fn, typename Entry>
@@ -130,6 +140,7 @@ class Station {
     lists::SalesLists lists_;
     std::unique_ptr<server::TQuilletSOAP> soap_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
+    SoftwareUpdate updates_;
 
     int32_t deviceHandle_ = -1;
     int32_t lastResult_ = 0;

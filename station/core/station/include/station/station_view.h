@@ -2,6 +2,7 @@
 // it; everything behind it runs on the window thread.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ namespace mirandol {
 namespace report {
 class SalesReport;
 }
+
+// The pictures of the update status line; UpdatePictureName gives the
+// resource name of each ("UPDATING", "UPTODATE", ...).
+enum class UpdatePicture { None, Updating, UpToDate, UpdateOk, UpdateError, ServerError, Exit };
 
 class StationView {
   public:
@@ -62,11 +67,41 @@ class StationView {
     // Keeps the window thread's events flowing while the logic waits.
     virtual void ProcessEvents() = 0;
 
+    // ---- the lists and the report --------------------------------------------
+    // A view that shows no lists may keep these defaults (the lists are kept
+    // all the same; their filter dialog counts as cancelled).
+
     // Where the sales list and the pre-production list are shown.
-    virtual lists::ListsView& Lists() = 0;
+    virtual lists::ListsView& Lists() {
+        static lists::NullListsView none;
+        return none;
+    }
     // The sales report in its preview (print, save as PDF); returns when the
     // operator closes it.
-    virtual void ShowSalesReport(const report::SalesReport& report) = 0;
+    virtual void ShowSalesReport(const report::SalesReport& /*report*/) {}
+
+    // ---- the software update -------------------------------------------------
+    // A view without an update status line may keep these defaults; a view
+    // that lets update checks run must implement RunOnWindowThread and the
+    // timer.
+
+    // The label `labUpdateStatus`.
+    virtual void ShowUpdateStatus(const std::string& /*text*/) {}
+    // The picture `ImageAnimate`: None hides and clears it; the hand cursor
+    // marks a picture that acts on a click.
+    virtual void ShowUpdatePicture(UpdatePicture /*picture*/, bool /*handCursor*/) {}
+    // An information box with OK, and one with Yes and No (true: Yes). Line
+    // breaks in the texts are single CR characters.
+    virtual void InformationBox(const std::string& /*text*/) {}
+    virtual bool InformationQuestion(const std::string& /*text*/) { return false; }
+    // `tNextUpdate`: one tick 100 ms after each start.
+    virtual void StartNextUpdateTimer() {}
+    virtual void StopNextUpdateTimer() {}
+    // Runs `task` on the window thread soon, after the current event. May be
+    // called from any thread.
+    virtual void RunOnWindowThread(std::function<void()> /*task*/) {}
+    // Closes the main window without the closing question.
+    virtual void CloseProgram() {}
 };
 
 }  // namespace mirandol
