@@ -8,11 +8,15 @@ namespace mirandolcli {
 extern const Command kStatus;
 extern const Command kResend;
 extern const Command kUpdateCheck;
+extern const Command kSales;
+extern const Command kReport;
 
 namespace {
-const std::array<const Command*, 3> kCommands{
+const std::array<const Command*, 5> kCommands{
     &kStatus,
     &kResend,
+    &kSales,
+    &kReport,
     &kUpdateCheck,
 };
 }  // namespace
