@@ -9,6 +9,11 @@ namespace mirandol {
 namespace {
 
 constexpr int kRowHeight = 20;
+// The grids were laid out for the Windows dialog font of 8 points; with a
+// face of Arial's metrics at that size the set column widths hold their
+// texts here too ("Arial" resolves to one).
+constexpr char kFontFamily[] = "Arial";
+constexpr int kFontPoints = 8;
 
 }  // namespace
 
@@ -87,6 +92,10 @@ ListGrid::ListGrid(const char* objectName, GridModel* model, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);  // cut at the cell's edge, as the grid always did
+    QFont small(kFontFamily, kFontPoints);
+    setFont(small);
+    horizontalHeader()->setFont(small);
     refilled(0);
     connect(this, &QTableView::clicked, this,
             [this](const QModelIndex& i) { emit rowClicked(i.row()); });
