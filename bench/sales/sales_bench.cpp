@@ -5,13 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QHeaderView>
-#include <QTableView>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 
+#include "benchsupport/sales_history.h"
 #include "list_grid.h"
 #include "lists/sales_lists.h"
 #include "report/layout_file.h"
@@ -28,52 +27,26 @@ const DateTime kFirstDay{2024, 1, 1, 0, 0, 0};
 
 fs::path gFolder;
 
-DateTime saleTime(int i) {
-    const long long second = static_cast<long long>(i) * 365LL * 86400LL / kSales;
-    DateTime t = store::AddDays(kFirstDay, static_cast<int>(second / 86400));
-    t.hour = static_cast<int>(second % 86400 / 3600);
-    t.minute = static_cast<int>(second % 3600 / 60);
-    t.second = static_cast<int>(second % 60);
-    return t;
-}
-
 void fillStore() {
-    char folder[] = "/tmp/mirandol-sales-bench-XXXXXX";
-    if (!::mkdtemp(folder)) std::abort();
-    gFolder = folder;
-    int current = 0;
-    store::SalesStore s([&] { return saleTime(current); });
-    if (!s.OpenSalesStore(gFolder)) std::abort();
+    gFolder = benchsupport::MakeTempFolder("mirandol-sales-bench");
     std::mt19937 random(42);
     const char* surnames[] = {"Huber", "M\xC3\xBCller", "Gruber", "Wagner", "Pichler", "Moser"};
     const char* names[] = {"Anna", "Bernd", "Clara", "David", "Eva", "Franz"};
+    // Mostly produced, some of every other status the report treats apart.
     const std::int32_t statuses[] = {2, 2, 2, 2, 2, 2, 3, 4, 5, 7, 1};
-    s.FirstQuery().SetStatement("BEGIN");
-    s.FirstQuery().ExecSQL();
-    for (current = 0; current < kSales; ++current) {
-        store::NewSale sale;
-        sale.srnr = 1000000 + current;
-        sale.tznr = 1 + current % 12;
-        sale.tpnr = 1 + current % 4;
-        sale.lika = "Saisonkarte Winter";
-        sale.reka = "Erwachsener";
-        sale.vorn = names[random() % 6];
-        sale.nacn = surnames[random() % 6];
-        sale.imrf = std::string(64, 'A');
-        sale.gsnr = 4711;
-        sale.lfnr = current;
-        sale.mdid = current % 3 ? "" : "MD-" + std::to_string(current);
-        sale.fdat = saleTime(current);
-        sale.tdat = store::AddDays(sale.fdat, 7);
-        sale.prei = 25.0 + current % 50;
-        sale.chid = 7;
-        sale.kcnr = std::to_string(0x04000000 + current);
-        const std::int64_t id = s.InsertSale(kQlid, sale);
-        if (id < 0) std::abort();
-        s.UpdateSaleStatus(id, statuses[random() % std::size(statuses)]);
-    }
-    s.FirstQuery().SetStatement("COMMIT");
-    s.FirstQuery().ExecSQL();
+    benchsupport::FillSalesHistory(
+        gFolder, kSales, kQlid, kFirstDay,
+        [&](int i, store::NewSale& sale) {
+            sale.vorn = names[random() % 6];
+            sale.nacn = surnames[random() % 6];
+            sale.imrf = std::string(64, 'A');
+            sale.gsnr = 4711;
+            sale.lfnr = i;
+            sale.mdid = i % 3 ? "" : "MD-" + std::to_string(i);
+        },
+        [&](store::SalesStore& s, int, std::int64_t id) {
+            s.UpdateSaleStatus(id, statuses[random() % std::size(statuses)]);
+        });
 }
 
 // Sees the lists refilled and does nothing with them.
@@ -101,59 +74,64 @@ mirandol::lists::ListsContext context() {
     return {[] { return kQlid; }, [] { return 4; }, [names] { return names; }};
 }
 
+// The store and the lists over it, as the station holds them.
+struct Lists {
+    store::SalesStore store;
+    NullView view;
+    mirandol::lists::SalesLists lists{store, view, context()};
+    Lists() { store.OpenSalesStore(gFolder); }
+};
+
+// The main window's grid, on screen.
+struct Grid {
+    mirandol::SalesGrid grid;
+    Grid() {
+        grid.resize(1000, 600);
+        grid.show();
+    }
+    void show(const NullView& view) {
+        grid.showSalesList(view.sales, 0);
+        grid.repaint();
+    }
+};
+
 void BM_StoreQueryAll(benchmark::State& state) {
-    store::SalesStore s;
-    s.OpenSalesStore(gFolder);
-    for (auto _ : state) benchmark::DoNotOptimize(s.SalesList(kQlid));
+    Lists l;
+    for (auto _ : state) benchmark::DoNotOptimize(l.store.SalesList(kQlid));
 }
 
 void BM_RefreshSalesList(benchmark::State& state) {
-    store::SalesStore s;
-    s.OpenSalesStore(gFolder);
-    NullView view;
-    mirandol::lists::SalesLists lists(s, view, context());
+    Lists l;
     int rows = 0;
-    for (auto _ : state) rows = lists.RefreshSalesList({}, false);
+    for (auto _ : state) rows = l.lists.RefreshSalesList({}, false);
     state.counters["rows"] = rows;
 }
 
 // The refill as the operator sees it: the main window's grid shows the new
 // rows (first rows painted).
 void BM_RefreshSalesGrid(benchmark::State& state) {
-    store::SalesStore s;
-    s.OpenSalesStore(gFolder);
-    NullView view;
-    mirandol::lists::SalesLists lists(s, view, context());
-    mirandol::SalesGrid grid;
-    grid.resize(1000, 600);
-    grid.show();
+    Lists l;
+    Grid g;
     for (auto _ : state) {
-        lists.RefreshSalesList({}, false);
-        grid.showSalesList(view.sales, 0);
-        grid.repaint();
+        l.lists.RefreshSalesList({}, false);
+        g.show(l.view);
     }
 }
 
-// Query and refill alternately in one loop: the refill's cost over the
-// query's as a ratio (the target is at most 1.5).
+// Query and refill with the grid alternately in one loop: the refill's cost
+// over the query's as a ratio (the target is at most 1.5).
 void BM_RefreshOverQuery(benchmark::State& state) {
-    store::SalesStore s;
-    s.OpenSalesStore(gFolder);
-    NullView view;
-    mirandol::lists::SalesLists lists(s, view, context());
-    mirandol::SalesGrid grid;
-    grid.resize(1000, 600);
-    grid.show();
+    Lists l;
+    Grid g;
     using Clock = std::chrono::steady_clock;
     Clock::duration query{}, refresh{};
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(s.SalesList(kQlid));
-        auto t1 = Clock::now();
-        lists.RefreshSalesList({}, false);
-        grid.showSalesList(view.sales, 0);
-        grid.repaint();
-        auto t2 = Clock::now();
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(l.store.SalesList(kQlid));
+        const auto t1 = Clock::now();
+        l.lists.RefreshSalesList({}, false);
+        g.show(l.view);
+        const auto t2 = Clock::now();
         query += t1 - t0;
         refresh += t2 - t1;
     }
@@ -168,12 +146,9 @@ void BM_RefreshOverQuery(benchmark::State& state) {
 
 // The year's report (100,000 lines) as a PDF file.
 void BM_ReportYearToPdf(benchmark::State& state) {
-    store::SalesStore s;
-    s.OpenSalesStore(gFolder);
-    NullView view;
-    mirandol::lists::SalesLists lists(s, view, context());
-    lists.RefreshSalesList({}, false);
-    const mirandol::report::SalesReport report(mirandol::report::BuiltinLayout(), view.sales,
+    Lists l;
+    l.lists.RefreshSalesList({}, false);
+    const mirandol::report::SalesReport report(mirandol::report::BuiltinLayout(), l.view.sales,
                                                {"Filter: Alle Daten", {2025, 1, 2, 8, 0, 0}, ','});
     const fs::path pdf = gFolder / "year.pdf";
     int pages = 0;

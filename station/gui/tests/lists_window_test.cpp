@@ -27,17 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kSchema[] =
-    "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,[srnr] "
-    "INTEGER,[stat] INTEGER,[cdat] DATETIME,[hotl] TEXT,[tznr] INTEGER,[tpnr] INTEGER,[lika] "
-    "TEXT,[reka] TEXT,[akad] TEXT,[vorn] TEXT,[nacn] TEXT,[gesc] INTEGER,[chid] INTEGER,[kcnr] "
-    "TEXT,[imaq] TEXT,[imbc] TEXT,[imrf] TEXT,[apid] INTEGER,[gsnr] INTEGER,[kanr] "
-    "INTEGER,[lfnr] INTEGER,[ptyp] INTEGER,[bpbz] TEXT,[mdid] TEXT,[fdat] DATETIME,[tdat] "
-    "DATETIME,[prei] FLOAT,[depf] INTEGER);"
-    "CREATE TABLE whitelist ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,[chid] "
-    "INTEGER,[kcnr] TEXT,[tznr] INTEGER,[tpnr] INTEGER,[fdat] DATETIME,[tdat] DATETIME,[lfdn] "
-    "INTEGER,[info] TEXT);";
-
 // Sale n of status n (0..7) on 29 February to 2 March 2016, the surname of
 // the third one written by the Windows program ("M\xFCller").
 std::string salesOfEveryStatus() {
@@ -69,7 +58,8 @@ struct Station {
 
     explicit Station(const std::string& inserts) {
         testsupport::runProgram("/usr/bin/sqlite3", {(dir / "Mirandol.db3").string()}, {},
-                                kSchema + inserts);
+                                std::string(store::kCreateVerkauf) + store::kCreateWhitelist +
+                                    inserts);
         store.OpenSalesStore(dir.path());
         store.SetStatusListener(
             [this](std::int64_t id, std::int32_t s) { lists->SaleStatusChanged(id, s); });

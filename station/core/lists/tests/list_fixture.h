@@ -19,17 +19,6 @@ inline std::string sqlite3Cli(const std::filesystem::path& db, const std::string
     return r.output;
 }
 
-inline const char kCreateVerkauf[] =
-    "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,[srnr] "
-    "INTEGER,[stat] INTEGER,[cdat] DATETIME,[hotl] TEXT,[tznr] INTEGER,[tpnr] INTEGER,[lika] "
-    "TEXT,[reka] TEXT,[akad] TEXT,[vorn] TEXT,[nacn] TEXT,[gesc] INTEGER,[chid] INTEGER,[kcnr] "
-    "TEXT,[imaq] TEXT,[imbc] TEXT,[imrf] TEXT,[apid] INTEGER,[gsnr] INTEGER,[kanr] "
-    "INTEGER,[lfnr] INTEGER,[ptyp] INTEGER,[bpbz] TEXT,[mdid] TEXT,[fdat] DATETIME,[tdat] "
-    "DATETIME,[prei] FLOAT,[depf] INTEGER);"
-    "CREATE TABLE whitelist ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,[chid] "
-    "INTEGER,[kcnr] TEXT,[tznr] INTEGER,[tpnr] INTEGER,[fdat] DATETIME,[tdat] DATETIME,[lfdn] "
-    "INTEGER,[info] TEXT);";
-
 constexpr std::int32_t kMember = 10234;
 
 // One sale row as the sqlite3 program inserts it; texts are SQL literals.
@@ -105,7 +94,7 @@ struct ListsFixture : ::testing::Test {
     std::filesystem::path file() const { return dir / "Mirandol.db3"; }
 
     void makeStore(const std::vector<SaleRow>& rows, const std::string& more = {}) {
-        std::string script = kCreateVerkauf;
+        std::string script = std::string(store::kCreateVerkauf) + store::kCreateWhitelist;
         for (const SaleRow& r : rows) script += insertSql(r);
         sqlite3Cli(file(), script + more);
     }

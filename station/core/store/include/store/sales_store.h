@@ -35,6 +35,10 @@ enum TTicketStatus : std::int32_t {
     tsProducedNotCommitted = 7,
 };
 
+// The two tables as the station has always created them.
+extern const char kCreateVerkauf[];
+extern const char kCreateWhitelist[];
+
 // How a ticket was produced (`ptyp`).
 enum PrintKind : std::int32_t { pkWindowsPrinter = 0, pkCarrier = 1 };
 

@@ -1,0 +1,57 @@
+#include "benchsupport/sales_history.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace benchsupport {
+
+store::DateTime SaleTime(int i, int count, const store::DateTime& first) {
+    const long long second = static_cast<long long>(i) * 365LL * 86400LL / count;
+    store::DateTime t = store::AddDays(first, static_cast<int>(second / 86400));
+    t.hour = static_cast<int>(second % 86400 / 3600);
+    t.minute = static_cast<int>(second % 3600 / 60);
+    t.second = static_cast<int>(second % 60);
+    return t;
+}
+
+std::filesystem::path MakeTempFolder(const std::string& prefix) {
+    std::string folder = "/tmp/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(folder.data())) std::abort();
+    return folder;
+}
+
+void FillSalesHistory(const std::filesystem::path& folder, int count, std::int32_t qlid,
+                      const store::DateTime& first,
+                      const std::function<void(int, store::NewSale&)>& describe,
+                      const std::function<void(store::SalesStore&, int, std::int64_t)>& stored) {
+    int current = 0;
+    store::SalesStore s([&] { return SaleTime(current, count, first); });
+    if (!s.OpenSalesStore(folder)) std::abort();
+    s.FirstQuery().SetStatement("BEGIN");
+    s.FirstQuery().ExecSQL();
+    for (current = 0; current < count; ++current) {
+        store::NewSale sale;
+        sale.srnr = 1000000 + current;
+        sale.tznr = 1 + current % 12;
+        sale.tpnr = 1 + current % 4;
+        sale.lika = "Saisonkarte Winter";
+        sale.reka = "Erwachsener";
+        sale.fdat = SaleTime(current, count, first);
+        sale.tdat = store::AddDays(sale.fdat, 7);
+        sale.prei = 25.0 + current % 50;
+        sale.chid = 7;
+        char serial[20];
+        std::snprintf(serial, sizeof serial, "%08X", 0x04000000u + static_cast<unsigned>(current));
+        sale.kcnr = serial;
+        describe(current, sale);
+        const std::int64_t id = s.InsertSale(qlid, sale);
+        if (id < 0) std::abort();
+        stored(s, current, id);
+    }
+    s.FirstQuery().SetStatement("COMMIT");
+    s.FirstQuery().ExecSQL();
+}
+
+}  // namespace benchsupport
