@@ -21,24 +21,20 @@ namespace {
 namespace fs = std::filesystem;
 using store::DateTime;
 
-constexpr int kSales = 100000;
-constexpr std::int32_t kQlid = 815;
-const DateTime kFirstDay{2024, 1, 1, 0, 0, 0};
+using benchsupport::kFirstDay;
+using benchsupport::kQlid;
+using benchsupport::kSales;
 
 fs::path gFolder;
 
 void fillStore() {
     gFolder = benchsupport::MakeTempFolder("mirandol-sales-bench");
     std::mt19937 random(42);
-    const char* surnames[] = {"Huber", "M\xC3\xBCller", "Gruber", "Wagner", "Pichler", "Moser"};
-    const char* names[] = {"Anna", "Bernd", "Clara", "David", "Eva", "Franz"};
     // Mostly produced, some of every other status the report treats apart.
     const std::int32_t statuses[] = {2, 2, 2, 2, 2, 2, 3, 4, 5, 7, 1};
     benchsupport::FillSalesHistory(
         gFolder, kSales, kQlid, kFirstDay,
         [&](int i, store::NewSale& sale) {
-            sale.vorn = names[random() % 6];
-            sale.nacn = surnames[random() % 6];
             sale.imrf = std::string(64, 'A');
             sale.gsnr = 4711;
             sale.lfnr = i;

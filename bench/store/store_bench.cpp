@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "benchsupport/sales_history.h"
@@ -25,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using store::DateTime;
 
-constexpr int kSales = 100000;
-constexpr std::int32_t kQlid = 815;
-const DateTime kFirstDay{2024, 1, 1, 0, 0, 0};
+using benchsupport::kFirstDay;
+using benchsupport::kQlid;
+using benchsupport::kSales;
 const DateTime kFilterDay{2024, 7, 1, 0, 0, 0};  // about 274 sales
 
 fs::path gFolder;
@@ -40,13 +39,8 @@ void fillStore() {
     gIndexed = gFolder / store::SalesStore::kFileName;
     gPlain = gFolder / "plain.db3";
 
-    std::mt19937 random(42);
-    const char* surnames[] = {"Huber", "M\xC3\xBCller", "Gruber", "Wagner", "Pichler", "Moser"};
-    const char* names[] = {"Anna", "Bernd", "Clara", "David", "Eva", "Franz"};
-    const auto describe = [&](int i, store::NewSale& sale) {
+    const auto describe = [](int i, store::NewSale& sale) {
         sale.hotl = "Hotel Alpenblick Obertal";
-        sale.vorn = names[random() % 6];
-        sale.nacn = surnames[random() % 6];
         sale.gesc = 1 + i % 2;
         sale.imaq = "AQ" + std::to_string(9000000 + i);
         sale.imrf = std::string(64, 'A');

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace benchsupport {
 
@@ -26,6 +27,9 @@ void FillSalesHistory(const std::filesystem::path& folder, int count, std::int32
                       const store::DateTime& first,
                       const std::function<void(int, store::NewSale&)>& describe,
                       const std::function<void(store::SalesStore&, int, std::int64_t)>& stored) {
+    std::mt19937 random(42);
+    const char* surnames[] = {"Huber", "M\xC3\xBCller", "Gruber", "Wagner", "Pichler", "Moser"};
+    const char* names[] = {"Anna", "Bernd", "Clara", "David", "Eva", "Franz"};
     int current = 0;
     store::SalesStore s([&] { return SaleTime(current, count, first); });
     if (!s.OpenSalesStore(folder)) std::abort();
@@ -38,6 +42,8 @@ void FillSalesHistory(const std::filesystem::path& folder, int count, std::int32
         sale.tpnr = 1 + current % 4;
         sale.lika = "Saisonkarte Winter";
         sale.reka = "Erwachsener";
+        sale.vorn = names[random() % 6];
+        sale.nacn = surnames[random() % 6];
         sale.fdat = SaleTime(current, count, first);
         sale.tdat = store::AddDays(sale.fdat, 7);
         sale.prei = 25.0 + current % 50;

@@ -11,6 +11,11 @@
 
 namespace benchsupport {
 
+// The history the benchmarks measure: a busy sales point's year.
+inline constexpr int kSales = 100000;
+inline constexpr std::int32_t kQlid = 815;
+inline const store::DateTime kFirstDay{2024, 1, 1, 0, 0, 0};
+
 // The production time of sale `i` of `count`, spread evenly over the 365
 // days from `first`.
 store::DateTime SaleTime(int i, int count, const store::DateTime& first);
@@ -20,7 +25,8 @@ std::filesystem::path MakeTempFolder(const std::string& prefix);
 
 // Fills the store of `folder`, in one transaction, with `count` sales of
 // member `qlid` produced at SaleTime(i): serial 1000000 + i, card type
-// 1 + i % 12, category 1 + i % 4, price 25 + i % 50, valid for a week from
+// 1 + i % 12, category 1 + i % 4, one of six first names and surnames (drawn
+// the same way every run), price 25 + i % 50, valid for a week from
 // production, carrier 7 with the serial "%08X" of 0x04000000 + i. `describe`
 // adds the benchmark's own values; `stored` runs after each insert with the
 // new row's id (for status updates).
