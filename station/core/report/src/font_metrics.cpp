@@ -43,23 +43,6 @@ const FontMetricsPerEm& MetricsOf(const QString& family, bool bold, bool italic)
     return found->second;
 }
 
-std::string ToWindows1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            out += utf8[i++];
-            continue;
-        }
-        char32_t c = 0;
-        const auto byte =
-            common::NextUtf8CodePoint(utf8, i, c) ? common::Windows1252Byte(c) : std::nullopt;
-        out += byte ? static_cast<char>(*byte) : '?';
-    }
-    return out;
-}
-
 double TextWidthEm(const FontMetricsPerEm& metrics, std::string_view cp1252) {
     double width = 0;
     for (char c : cp1252) width += metrics.widths[static_cast<unsigned char>(c)];

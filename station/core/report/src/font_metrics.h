@@ -18,11 +18,6 @@ struct FontMetricsPerEm {
 // The metrics of `family` (bold, italic as given), measured once.
 const FontMetricsPerEm& MetricsOf(const QString& family, bool bold, bool italic);
 
-// The text as windows-1252 bytes (what the standard PDF fonts encode);
-// characters the code page lacks become "?". Texts of the station come from
-// the guest-card server in that code page, so only typed filter texts can
-// meet a "?".
-std::string ToWindows1252(std::string_view utf8);
 // The width of windows-1252 text in ems.
 double TextWidthEm(const FontMetricsPerEm& metrics, std::string_view cp1252);
 

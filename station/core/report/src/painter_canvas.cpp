@@ -4,6 +4,7 @@
 #include <QPagedPaintDevice>
 #include <QPalette>
 
+#include "common/windows1252.h"
 #include "font_metrics.h"
 
 namespace mirandol::report {
@@ -63,7 +64,7 @@ void PainterCanvas::Text(const RectMm& cell, const TextObject& style, const Colo
     double x = cell.x + kTextPaddingMm;
     if (style.align != Align::Left) {
         const double room = cell.width - 2 * kTextPaddingMm;
-        const double width = TextWidthEm(metrics, ToWindows1252(utf8)) * em;
+        const double width = TextWidthEm(metrics, common::Utf8ToWindows1252Lossy(utf8)) * em;
         x += style.align == Align::Right ? room - width : (room - width) / 2;
     }
     const double baseline = CentredBaselineMm(metrics, style.size, cell.y, cell.height);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/windows1252.h"
 #include "font_metrics.h"
 #include "painter_canvas.h"
 
@@ -183,7 +184,7 @@ void PdfCanvas::Text(const RectMm& cell, const TextObject& style, const Colour& 
     const std::string& family = style.font.empty() ? layout_.font : style.font;
     const FontMetricsPerEm& metrics =
         MetricsOf(QString::fromStdString(family), style.bold, style.italic);
-    const std::string text = ToWindows1252(utf8);
+    const std::string text = common::Utf8ToWindows1252Lossy(utf8);
     const double em = style.size * kMmPerPoint;
     double x = cell.x + kTextPaddingMm;
     if (style.align != Align::Left) {

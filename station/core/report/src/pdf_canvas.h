@@ -1,7 +1,9 @@
 // The report's canvas as a PDF file of its own making, for files and for
 // long reports: each text is one operator with the standard PDF fonts
 // (Helvetica for Arial, Times for Times New Roman, Courier), so a year of
-// sales writes in seconds. The file:
+// sales writes in seconds. Those fonts encode windows-1252: other characters
+// print as "?". The station's texts come from the guest-card server in that
+// code page, so only typed filter texts can meet one. The file:
 //
 //   %PDF-1.4
 //   1 Catalog -> 2 Pages -> page objects (each: MediaBox, Contents, Resources 3)
