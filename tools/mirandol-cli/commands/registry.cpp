@@ -1,19 +1,19 @@
 // The commands of mirandol-cli: one line each.
-#include <array>
-
 #include "command.h"
 
 namespace mirandolcli {
 
 extern const Command kStatus;
+extern const Command kIssue;
 extern const Command kResend;
 extern const Command kUpdateCheck;
 extern const Command kSales;
 extern const Command kReport;
 
 namespace {
-const std::array<const Command*, 5> kCommands{
+const Command* const kCommands[] = {
     &kStatus,
+    &kIssue,
     &kResend,
     &kSales,
     &kReport,

@@ -27,6 +27,7 @@ int SalesLists::RefreshSalesList(const store::SqlCondition& condition, bool reme
     if (rememberDetails && sales_->SaleCount() > 0)
         details_ = sales_->Record(sales_->SaleCount() - 1);
     selectedRow_ = 0;
+    shown_ = true;
     view_.ShowSalesList(sales_, selectedRow_);
     UpdateCardButtons();
     return static_cast<int>(sales_->SaleCount());

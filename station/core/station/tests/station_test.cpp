@@ -226,6 +226,17 @@ TEST_F(LoginFixture, SalesListFollowsLoginAndNewDay) {
     EXPECT_EQ(view.lists.sales->Cell(0, lists::scCardType), "3-Tageskarte / Erwachsener");
     EXPECT_TRUE(view.lists.whitelist);  // refreshed after the login
 
+    // A sale stored by a workflow shows once the station hears of it.
+    ASSERT_EQ(testsupport::runProgram("/usr/bin/sqlite3", {(dir / "Mirandol.db3").string()}, {},
+                                      "INSERT INTO verkauf (qlid,prod,srnr,stat,depf) VALUES (" +
+                                          std::to_string(sim.qlid()) +
+                                          ",'2026-12-12 10:00:00',12,1,-1);")
+                  .status,
+              0);
+    station.SalesChanged();
+    ASSERT_EQ(view.lists.sales->SaleCount(), 2u);
+    EXPECT_EQ(view.lists.sales->Keys(0).srnr, 12);
+
     today = {2026, 12, 13, 0, 0, 7};
     station.DayChange();
     EXPECT_EQ(view.lists.filterLabel, "Filter: Produziert vom 13.12.2026 bis 13.12.2026 23:59:59");

@@ -102,6 +102,8 @@ class SalesLists {
     void SaleStatusChanged(std::int64_t id, std::int32_t status);
 
     const SalesFilterState& Filter() const { return filter_; }
+    // Whether the sales list was filled at least once.
+    bool Shown() const { return shown_; }
     std::shared_ptr<const SalesList> SalesListShown() const { return sales_; }
     std::shared_ptr<const WhitelistList> WhitelistShown() const { return whitelist_; }
     std::size_t SelectedRow() const { return selectedRow_; }
@@ -123,6 +125,7 @@ class SalesLists {
     std::shared_ptr<WhitelistList> whitelist_;
     std::size_t selectedRow_ = 0;
     std::optional<store::SaleRecord> details_;
+    bool shown_ = false;
     char decimalSeparator_;
 };
 

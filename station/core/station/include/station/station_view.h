@@ -1,5 +1,6 @@
 // What the station's logic asks of its windows. The main window implements
-// it; everything behind it runs on the window thread.
+// it; everything behind it runs on the window thread. The waiting window of
+// card operations and the issue page have interfaces of their own.
 #pragma once
 
 #include <functional>
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "cards/waiting_window.h"
 #include "lists/sales_lists.h"
 #include "settings/settings_dialog_values.h"
+#include "station/issue_page_view.h"
 
 namespace mirandol {
 
@@ -20,9 +23,9 @@ class SalesReport;
 // resource name of each ("UPDATING", "UPTODATE", ...).
 enum class UpdatePicture { None, Updating, UpToDate, UpdateOk, UpdateError, ServerError, Exit };
 
-class StationView {
+class StationView : public cards::WaitingWindow, public IssuePageView {
   public:
-    virtual ~StationView() = default;
+    ~StationView() override = default;
 
     // Status bar panel 0 ("Gerätetyp: ...") and panel 1 (the full text).
     virtual void ShowDeviceType(const std::string& name) = 0;
