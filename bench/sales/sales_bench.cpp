@@ -19,7 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using store::DateTime;
 
 using benchsupport::kFirstDay;
 using benchsupport::kQlid;
