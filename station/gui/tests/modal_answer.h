@@ -1,5 +1,5 @@
-// Acts on the next modal window that a test expects, from inside whatever
-// event loop runs at that moment (a modal dialog runs its own).
+// Acts on the next window that a test expects, from inside whatever event
+// loop runs at that moment (a modal dialog or a card wait runs its own).
 #pragma once
 
 #include <QApplication>
@@ -11,16 +11,25 @@ namespace mirandol::testing {
 
 class ModalAnswer : public QObject {
   public:
+    // The first modal window that `match` accepts.
     ModalAnswer(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> act)
-        : match_(std::move(match)), act_(std::move(act)) {
+        : ModalAnswer(
+              [match = std::move(match)]() -> QWidget* {
+                  QWidget* modal = QApplication::activeModalWidget();
+                  return modal && match(modal) ? modal : nullptr;
+              },
+              std::move(act)) {}
+    // The first window `find` answers (a card wait's window is not modal).
+    ModalAnswer(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
+        : find_(std::move(find)), act_(std::move(act)) {
         timer_.setInterval(20);
         connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !match_(modal)) return;
+            QWidget* window = find_();
+            if (!window) return;
             timer_.stop();
-            seen = modal->objectName();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
-            act_(modal);
+            seen = window->objectName();
+            if (auto* box = qobject_cast<QMessageBox*>(window)) text = box->text();
+            act_(window);
             done = true;
         });
         timer_.start();
@@ -30,7 +39,7 @@ class ModalAnswer : public QObject {
 
   private:
     QTimer timer_;
-    std::function<bool(QWidget*)> match_;
+    std::function<QWidget*()> find_;
     std::function<void(QWidget*)> act_;
 };
 
