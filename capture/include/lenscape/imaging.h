@@ -72,6 +72,10 @@ struct FileInfo {
     Format format = kFormatBmp;
 };
 
+// Whether the readers and writers the layer needs are there: Qt loads its
+// JPEG support at run time, like the original loaded its imaging library.
+LS_CLASS_API bool Available();
+
 // ---- Reading -------------------------------------------------------------
 
 // Describes a picture held in memory or in a file without decoding its pixels.

@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QImageWriter>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -179,6 +180,15 @@ int32_t Bitmap::DepthOf(const QImage& image) {
         default:
             return 24;
     }
+}
+
+bool Available() {
+    static const bool available = [] {
+        const QList<QByteArray> readers = QImageReader::supportedImageFormats();
+        const QList<QByteArray> writers = QImageWriter::supportedImageFormats();
+        return readers.contains("bmp") && readers.contains("jpeg") && writers.contains("jpeg");
+    }();
+    return available;
 }
 
 std::optional<FileInfo> ReadInfo(std::span<const uint8_t> bytes) {
