@@ -7,7 +7,7 @@
 
 #include "common/registry.h"
 #include "lenscape/foto_mat.h"
-#include "picture_fixture.h"
+#include "testsupport/pictures.h"
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/test_paths.h"
 
@@ -44,7 +44,7 @@ class FotoMatTest : public QObject {
     void SavePhoto(const std::string& file, int width, int height) {
         std::filesystem::create_directories(shares_ / "BOOTH1" / "FotoDir");
         QVERIFY(imaging::Save(shares_ / "BOOTH1" / "FotoDir" / file,
-                              fixture::Photo(width, height), imaging::kFormatJpeg, 24, 20));
+                              testsupport::Photo(width, height), imaging::kFormatJpeg, 24, 20));
     }
 
   private slots:
@@ -181,12 +181,12 @@ class FotoMatTest : public QObject {
         QCOMPARE(control.SetBitsPerPixel(12), 0);
         QCOMPARE(control.SetPaletteFlag(3), 0);
         QCOMPARE(control.GetBitsPerPixel(), 8);
-        QCOMPARE(control.LoadBitmap(fixture::Photo(400, 100)), 1);
+        QCOMPARE(control.LoadBitmap(testsupport::Photo(400, 100)), 1);
         QCOMPARE(control.GetBitmap().image().format(), QImage::Format_Indexed8);  // depth 8
         QCOMPARE(control.PaintRect(), QRect(0, 0, 200, 50));
         QCOMPARE(control.SetBitsPerPixel(24), 1);
         QCOMPARE(control.SetPaletteFlag(1), 1);
-        QCOMPARE(control.LoadBitmap(fixture::Photo(50, 100)), 1);
+        QCOMPARE(control.LoadBitmap(testsupport::Photo(50, 100)), 1);
         QCOMPARE(control.GetBitmap().bitsPerPixel(), 24);
         QCOMPARE(control.PaintRect(), QRect(0, 0, 50, 100));
         control.RemoveBitmap();

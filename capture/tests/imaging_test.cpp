@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "lenscape/imaging.h"
-#include "picture_fixture.h"
+#include "testsupport/pictures.h"
 #include "testsupport/test_paths.h"
 
 using namespace imaging;
@@ -35,7 +35,7 @@ double BlackShare(const QImage& image, QRect part) {
 }  // namespace
 
 TEST(Imaging, BitmapFilesAtEachDepth) {
-    const Bitmap photo = fixture::Photo(37, 21);
+    const Bitmap photo = testsupport::Photo(37, 21);
     for (int bits : {1, 4, 8, 16, 24}) {
         SCOPED_TRACE(bits);
         const std::vector<uint8_t> file = Encode(photo, kFormatBmp, bits, 75);
@@ -102,8 +102,8 @@ TEST(Imaging, OneBitIsBlackAndWhiteDithered) {
 }
 
 TEST(Imaging, DamagedAndForeignDataIsRefused) {
-    const std::vector<uint8_t> bmp = Encode(fixture::Photo(64, 48), kFormatBmp, 24, 75);
-    const std::vector<uint8_t> jpeg = Encode(fixture::Photo(64, 48), kFormatJpeg, 24, 75);
+    const std::vector<uint8_t> bmp = Encode(testsupport::Photo(64, 48), kFormatBmp, 24, 75);
+    const std::vector<uint8_t> jpeg = Encode(testsupport::Photo(64, 48), kFormatJpeg, 24, 75);
     ASSERT_FALSE(Decode(bmp).isNull());
     ASSERT_FALSE(Decode(jpeg).isNull());
 
@@ -134,7 +134,7 @@ TEST(Imaging, DamagedAndForeignDataIsRefused) {
 
 TEST(Imaging, FilesAndTheirDescription) {
     testsupport::TempDir dir;
-    ASSERT_TRUE(Save(dir / "a.jpg", fixture::Photo(120, 90), kFormatJpeg, 24, 40));
+    ASSERT_TRUE(Save(dir / "a.jpg", testsupport::Photo(120, 90), kFormatJpeg, 24, 40));
     const auto info = ReadFileInfo(dir / "a.jpg");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->format, kFormatJpeg);
@@ -143,7 +143,7 @@ TEST(Imaging, FilesAndTheirDescription) {
     EXPECT_EQ(info->bitsPerPixel, 24);
     EXPECT_EQ(Load(dir / "a.jpg").image().size(), QSize(120, 90));
     EXPECT_TRUE(Load(dir / "missing.jpg").isNull());
-    EXPECT_FALSE(Save(dir / "no-such-folder" / "a.bmp", fixture::Photo(4, 4), kFormatBmp, 24, 0));
+    EXPECT_FALSE(Save(dir / "no-such-folder" / "a.bmp", testsupport::Photo(4, 4), kFormatBmp, 24, 0));
 }
 
 TEST(Imaging, TurningMovesCornersClockwise) {
@@ -169,7 +169,7 @@ TEST(Imaging, TurningMovesCornersClockwise) {
 }
 
 TEST(Imaging, CuttingIsClippedToThePicture) {
-    const Bitmap photo = fixture::Photo(100, 80);
+    const Bitmap photo = testsupport::Photo(100, 80);
     EXPECT_EQ(CopyRect(photo, 90, 70, 50, 50).image().size(), QSize(10, 10));
     EXPECT_EQ(CopyRect(photo, -10, 0, 20, 80).image().size(), QSize(10, 80));
     EXPECT_EQ(CopyRect(photo, 10, 20, 30, 40).image(), photo.image().copy(10, 20, 30, 40));
@@ -189,7 +189,7 @@ TEST(Imaging, CompressionFactorScale) {
     for (const auto& row : table) EXPECT_EQ(JpegQuality(row.factor), row.quality) << row.factor;
     for (int f = 3; f <= 255; ++f) EXPECT_LE(JpegQuality(f), JpegQuality(f - 1));
 
-    const Bitmap photo = fixture::Photo(160, 120);
+    const Bitmap photo = testsupport::Photo(160, 120);
     const auto fine = Encode(photo, kFormatJpeg, 24, 2);
     const auto coarse = Encode(photo, kFormatJpeg, 24, 255);
     EXPECT_GT(fine.size(), coarse.size());

@@ -28,6 +28,7 @@ CFotoMat::~CFotoMat() = default;
 // Dialog template 7001: 165 x 165 units, the picture in a frame, the ID
 // field with "&Show" below it, paging and closing buttons at the bottom.
 void CFotoMat::BuildTemplate() {
+    setObjectName(QStringLiteral("fotoMat"));
     setWindowTitle(QStringLiteral("Photo Selection"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     auto* instruction =

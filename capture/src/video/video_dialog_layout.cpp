@@ -17,6 +17,7 @@ using lenscape::DluY;
 // Dialog template 7000: 155 x 201 units, the display area above a row of
 // buttons; "C&onfirm" lies on "&Ok" and only one of them is shown.
 void CVideoDialog::BuildTemplate() {
+    setObjectName(QStringLiteral("videoDialog"));
     setWindowTitle(QStringLiteral("Video Capture"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     const auto button = [this](const char* text, const char* name, QRect place) {

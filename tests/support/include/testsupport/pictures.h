@@ -1,12 +1,14 @@
-// Pictures for the tests: smooth colour with edges, like a photo.
+// Pictures for the tests: smooth colour with edges, like a photo. Header
+// only; the test links the capture library.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
+#include <vector>
 
 #include "lenscape/imaging.h"
 
-namespace fixture {
+namespace testsupport {
 
 inline imaging::Bitmap Photo(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -18,4 +20,10 @@ inline imaging::Bitmap Photo(int width, int height) {
     return imaging::Bitmap(image);
 }
 
-}  // namespace fixture
+// The same picture as the bytes of an image file.
+inline std::vector<uint8_t> PhotoFile(int width, int height,
+                                      int32_t format = imaging::kFormatJpeg) {
+    return imaging::Encode(Photo(width, height), format, 24, 30);
+}
+
+}  // namespace testsupport
