@@ -27,24 +27,33 @@ void Spread(std::vector<int>& current, std::vector<int>& next, std::size_t x, st
     next[at + stride] += error;
 }
 
+// The one-bit case is the hot one (monochrome card printers): plain
+// pointers, and the dots of a byte gathered in a register.
 QImage DitherMono(const QImage& grey) {
     const int w = grey.width(), h = grey.height();
     QImage out(w, h, QImage::Format_Mono);
     if (out.isNull()) return {};
     out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    out.fill(0);
-    std::vector<int> current(static_cast<std::size_t>(w) + 2, 0), next(current.size(), 0);
+    std::vector<int> rows(2 * (static_cast<std::size_t>(w) + 2), 0);
+    int* current = rows.data() + 1;  // current[-1] and current[w] are guards
+    int* next = current + w + 2;
     for (int y = 0; y < h; ++y) {
         const uchar* in = grey.constScanLine(y);
         uchar* bits = out.scanLine(y);
-        std::fill(next.begin(), next.end(), 0);
+        std::fill(next - 1, next + w + 1, 0);
+        unsigned byte = 0;
         for (int x = 0; x < w; ++x) {
-            const std::size_t ux = static_cast<std::size_t>(x);
-            const int v = in[x] + (current[ux + 1] >> 4);
+            const int v = in[x] + (current[x] >> 4);
             const bool white = v >= 128;
-            if (white) bits[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
-            Spread(current, next, ux, 1, 0, v - (white ? 255 : 0));
+            const int error = v - (white ? 255 : 0);
+            current[x + 1] += error * 7;
+            next[x - 1] += error * 3;
+            next[x] += error * 5;
+            next[x + 1] += error;
+            byte = byte << 1 | unsigned(white);
+            if ((x & 7) == 7) bits[x >> 3] = static_cast<uchar>(byte), byte = 0;
         }
+        if (w & 7) bits[w >> 3] = static_cast<uchar>(byte << (8 - (w & 7)));
         std::swap(current, next);
     }
     return out;
