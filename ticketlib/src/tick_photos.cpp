@@ -102,6 +102,12 @@ int32_t CTickObject::GetPhotoNumber(std::size_t index) const {
     return static_cast<int32_t>(photos);
 }
 
+std::span<const uint8_t> CTickObject::GetPhotoFile(int32_t photoNumber) const {
+    if (photos_.HasLoaded(photoNumber)) return photos_.Loaded(photoNumber);
+    const CapturedPhoto* captured = photos_.CapturedFor(photoNumber);
+    return captured ? std::span<const uint8_t>(captured->bytes) : std::span<const uint8_t>();
+}
+
 CPicture CTickObject::GetPhoto(std::size_t index) const {
     const int32_t k = GetPhotoNumber(index);
     if (k < 0) return {};

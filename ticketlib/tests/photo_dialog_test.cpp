@@ -3,6 +3,7 @@
 // them, and the stand-alone photo dialog with its cut frame.
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 #include <fstream>
@@ -26,6 +27,11 @@ namespace {
 std::vector<uint8_t> Bytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Near(QRgb c, int r, int g, int b) {
+    return std::abs(qRed(c) - r) < 40 && std::abs(qGreen(c) - g) < 40 &&
+           std::abs(qBlue(c) - b) < 40;
 }
 
 QPushButton* Button(QWidget* dialog, const char* name) {
@@ -94,6 +100,42 @@ class PhotoDialogTest : public QObject {
         QCOMPARE(imaging::Decode(taken.bytes()).image().size(), QSize(120, 150));
         QCOMPARE(taken.bitsPerPixel(), 24);
         QCOMPARE(imaging::Decode(ticket.GetPhoto(0).bytes()).image().size(), QSize(80, 100));
+    }
+
+    // The frame taken through the capture dialog is what the face shows:
+    // the middle of the colour bars, scaled to the photo object.
+    void capturedFrameIsOnTheFace() {
+        using namespace fixture;
+        const auto file = File({Mask("Card", {{Prop(kObjPhoto, 100, 50, 400, 550, kObjNoFrame), {}}},
+                                     1016, 648, kMaskAlongWidth)});
+        CTickObject ticket;
+        QCOMPARE(ticket.LoadMaskFile(file.data(), int64_t(file.size())), 0);
+        QCOMPARE(ticket.SelectMask(0), 0);
+        const CImageDriver& driver = *ticket.GetImageDriver();
+        const auto inkInPhoto = [&] {
+            int dots = 0;
+            for (int y = 50; y < 550; y += 5)
+                for (int x = 100; x < 400; x += 5) dots += driver.GetImage()[driver.DotOffset(x, y)] != 0;
+            return dots;
+        };
+        QCOMPARE(ticket.RenderLayer(kLayerBlack), 0);
+        QCOMPARE(inkInPhoto(), 0);  // nothing taken yet
+
+        CPrinterDriver device(CPrinterDriver::kNoPort);
+        AnswerCaptures(1);
+        QCOMPARE(ticket.GetAcquired(device), 0);
+        QImage face(1016, 648, QImage::Format_RGB32);
+        face.fill(Qt::white);
+        {
+            QPainter painter(&face);
+            QCOMPARE(ticket.DrawObjects(painter), 0);
+        }
+        QCOMPARE(face.pixel(50, 30), qRgb(255, 255, 255));
+        QVERIFY(Near(face.pixel(100 + 21, 150), 0, 255, 255));   // cyan
+        QVERIFY(Near(face.pixel(100 + 156, 150), 0, 255, 0));    // green
+        QVERIFY(Near(face.pixel(100 + 260, 150), 255, 0, 255));  // magenta
+        QCOMPARE(ticket.RenderLayer(kLayerBlack), 0);
+        QVERIFY(inkInPhoto() > 0);
     }
 
     void savingCapturedPhotos() {

@@ -53,6 +53,8 @@ class VX_CLASS_API CTickObject {
     // Rendering. Photo objects are numbered 0, 1, ... in mask order; a
     // photo source answers the image file bytes of photo k (any format the
     // picture decoder reads), or nothing, which leaves that object out.
+    // Without a photo source the ticket's own photos are drawn (GetPhoto:
+    // loaded, else captured).
     using PhotoSource = std::function<std::span<const uint8_t>(int32_t photoNumber)>;
     struct RenderIssue {
         int32_t object;    // index in the mask
@@ -175,6 +177,9 @@ class VX_CLASS_API CTickObject {
     // The photo number of object `index` of the selection; -1 for an object
     // that is no photo object.
     int32_t GetPhotoNumber(std::size_t index) const;
+    // The image file of photo k: the loaded one, else the captured one;
+    // empty when there is neither.
+    std::span<const uint8_t> GetPhotoFile(int32_t photoNumber) const;
     // The picture to draw for photo object `index`: its loaded photo passed
     // through the picture decoder with the object's flags, else the photo
     // captured for it, with intensity and contrast applied; empty when it
