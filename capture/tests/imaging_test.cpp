@@ -143,7 +143,8 @@ TEST(Imaging, FilesAndTheirDescription) {
     EXPECT_EQ(info->bitsPerPixel, 24);
     EXPECT_EQ(Load(dir / "a.jpg").image().size(), QSize(120, 90));
     EXPECT_TRUE(Load(dir / "missing.jpg").isNull());
-    EXPECT_FALSE(Save(dir / "no-such-folder" / "a.bmp", testsupport::Photo(4, 4), kFormatBmp, 24, 0));
+    EXPECT_FALSE(
+        Save(dir / "no-such-folder" / "a.bmp", testsupport::Photo(4, 4), kFormatBmp, 24, 0));
 }
 
 TEST(Imaging, TurningMovesCornersClockwise) {

@@ -14,9 +14,8 @@ constexpr int32_t kCaptureFrameRate = 15;
 
 std::vector<uint8_t> CImageDriver::AcquireVideo(const OBJ_PROPERTY* object) const {
     if (!CVideoDialog::GuiAvailable()) return {};
-    const LsSize size =
-        object ? LsSize{object->right - object->left, object->bottom - object->top}
-               : kSizeWithoutObject;
+    const LsSize size = object ? LsSize{object->right - object->left, object->bottom - object->top}
+                               : kSizeWithoutObject;
     const int32_t bits = (mask_.flags & kMaskMonochromePhotos) ? 1 : 24;
     CVideoDialog dialog(&size, imaging::kFormatBmp, bits, kCaptureFrameRate, nullptr);
     if (dialog.DoModal() != 1 || !dialog.SaveBitmapToMemory(kResolutionFull)) return {};

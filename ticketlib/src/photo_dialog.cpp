@@ -131,8 +131,7 @@ void PhotoDialog::StartVideo() {
     const QSize camera = capture_->GetVideoStreamSize();
     const int dx = (camera.width() - inside.width()) / 2;
     const int dy = (camera.height() - inside.height()) / 2;
-    capture_->GetCaptureWindow()->setGeometry(-dx, -dy, inside.width() + dx,
-                                              inside.height() + dy);
+    capture_->GetCaptureWindow()->setGeometry(-dx, -dy, inside.width() + dx, inside.height() + dy);
     capture_->Preview(1);
 }
 
@@ -154,8 +153,8 @@ void PhotoDialog::OnOk() {
 
 }  // namespace vendrix
 
-int32_t CTickObject::AcquirePhoto(const char* path, int32_t width, int32_t height,
-                                  int32_t quality, int32_t video) {
+int32_t CTickObject::AcquirePhoto(const char* path, int32_t width, int32_t height, int32_t quality,
+                                  int32_t video) {
     if (width > vendrix::kMaxOutputWidth || quality > 100) return VX_E_TEXT;
     if (!path || !*path) return VX_E_NO_PICTURE;
     if (!CVideoDialog::GuiAvailable()) return VX_E_DIALOG_CLOSED;

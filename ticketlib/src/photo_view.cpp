@@ -17,8 +17,7 @@ int Round(double v) {
 
 }  // namespace
 
-PhotoView::PhotoView(QWidget* parent, const QRect& geometry, imaging::Bitmap picture,
-                     QSize output)
+PhotoView::PhotoView(QWidget* parent, const QRect& geometry, imaging::Bitmap picture, QSize output)
     : QWidget(parent), picture_(std::move(picture)), output_(output) {
     setObjectName(QStringLiteral("pictureView"));
     setGeometry(geometry);

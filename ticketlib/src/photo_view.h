@@ -49,7 +49,18 @@ class PhotoView : public QWidget {
         int height() const { return b - t; }
         QRect rect() const { return {l, t, r - l, b - t}; }
     };
-    enum class Grip { None, Move, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+    enum class Grip {
+        None,
+        Move,
+        Left,
+        Right,
+        Top,
+        Bottom,
+        TopLeft,
+        TopRight,
+        BottomLeft,
+        BottomRight
+    };
 
     void Fit();
     Grip HitTest(QPoint p) const;

@@ -96,9 +96,9 @@ int32_t CTickObject::SaveAcquiredJpg(const char* path, int32_t index, int32_t le
 
 int32_t CTickObject::GetPhotoNumber(std::size_t index) const {
     if (index >= objects_.size() || objects_[index].prop.type != kObjPhoto) return -1;
-    const auto photos = std::count_if(
-        objects_.begin(), objects_.begin() + static_cast<std::ptrdiff_t>(index),
-        [](const MaskObject& o) { return o.prop.type == kObjPhoto; });
+    const auto photos =
+        std::count_if(objects_.begin(), objects_.begin() + static_cast<std::ptrdiff_t>(index),
+                      [](const MaskObject& o) { return o.prop.type == kObjPhoto; });
     return static_cast<int32_t>(photos);
 }
 

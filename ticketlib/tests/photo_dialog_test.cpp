@@ -106,8 +106,8 @@ class PhotoDialogTest : public QObject {
     // the middle of the colour bars, scaled to the photo object.
     void capturedFrameIsOnTheFace() {
         using namespace fixture;
-        const auto file = File({Mask("Card", {{Prop(kObjPhoto, 100, 50, 400, 550, kObjNoFrame), {}}},
-                                     1016, 648, kMaskAlongWidth)});
+        const MaskObjectSource photo{Prop(kObjPhoto, 100, 50, 400, 550, kObjNoFrame), {}};
+        const auto file = File({Mask("Card", {photo}, 1016, 648, kMaskAlongWidth)});
         CTickObject ticket;
         QCOMPARE(ticket.LoadMaskFile(file.data(), int64_t(file.size())), 0);
         QCOMPARE(ticket.SelectMask(0), 0);
@@ -115,7 +115,8 @@ class PhotoDialogTest : public QObject {
         const auto inkInPhoto = [&] {
             int dots = 0;
             for (int y = 50; y < 550; y += 5)
-                for (int x = 100; x < 400; x += 5) dots += driver.GetImage()[driver.DotOffset(x, y)] != 0;
+                for (int x = 100; x < 400; x += 5)
+                    dots += driver.GetImage()[driver.DotOffset(x, y)] != 0;
             return dots;
         };
         QCOMPARE(ticket.RenderLayer(kLayerBlack), 0);

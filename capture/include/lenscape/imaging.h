@@ -54,8 +54,9 @@ class LS_CLASS_API Bitmap {
     int32_t height() const { return image_.height(); }
     int32_t bitsPerPixel() const { return bits_; }
     // True when the pixels are palette indices (1, 4 or 8 bits, not grey).
-    bool hasPalette() const { return image_.format() == QImage::Format_Mono ||
-                                     image_.format() == QImage::Format_Indexed8; }
+    bool hasPalette() const {
+        return image_.format() == QImage::Format_Mono || image_.format() == QImage::Format_Indexed8;
+    }
     const QImage& image() const { return image_; }
 
     // The depth a QImage format counts as.
@@ -87,7 +88,7 @@ LS_CLASS_API Bitmap Decode(std::span<const uint8_t> bytes);
 LS_CLASS_API Bitmap Load(const std::filesystem::path& file);
 // Reads a whole file (at most `maxBytes`); nullopt when it cannot be read.
 LS_CLASS_API std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file,
-                                                         std::size_t maxBytes = 256u << 20);
+                                                          std::size_t maxBytes = 256u << 20);
 
 // ---- Changing ------------------------------------------------------------
 

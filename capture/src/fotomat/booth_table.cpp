@@ -50,9 +50,9 @@ void CFotoMat::CreateFotoMatList() {
         // An empty host name would make every ID its own; it counts as none.
         const auto host = registry.readString(kKey, "FotoAutomat" + number);
         if (!host || host->empty()) continue;
-        automats_.push_back({*host, registry.readString(kKey, "Share" + number).value_or(kDefaultShare),
-                             registry.readString(kKey, "BitmapType" + number)
-                                 .value_or(kDefaultExtension)});
+        automats_.push_back(
+            {*host, registry.readString(kKey, "Share" + number).value_or(kDefaultShare),
+             registry.readString(kKey, "BitmapType" + number).value_or(kDefaultExtension)});
     }
     mountRoot_ = registry.readString(kKey, "MountRoot").value_or(kDefaultMountRoot);
 }

@@ -49,8 +49,8 @@ void CFotoMatBMP::RemoveBitmap() {
 
 QRect CFotoMatBMP::PaintRect() const {
     if (bitmap_.isNull() || width() <= 0 || height() <= 0) return {};
-    const double scale = std::max(double(bitmap_.width()) / width(),
-                                  double(bitmap_.height()) / height());
+    const double scale =
+        std::max(double(bitmap_.width()) / width(), double(bitmap_.height()) / height());
     return {0, 0, static_cast<int>(bitmap_.width() / scale),
             static_cast<int>(bitmap_.height() / scale)};
 }

@@ -113,9 +113,8 @@ const char* QtFormat(Kind kind) {
 }
 
 bool SensibleSize(QSize size) {
-    return size.isValid() && size.width() > 0 && size.height() > 0 &&
-           size.width() <= kMaxSide && size.height() <= kMaxSide &&
-           int64_t{size.width()} * size.height() <= kMaxPixels;
+    return size.isValid() && size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide &&
+           size.height() <= kMaxSide && int64_t{size.width()} * size.height() <= kMaxPixels;
 }
 
 // A reader over the bytes (not copied) with its format set, and the depth
@@ -149,8 +148,8 @@ std::optional<Probe> ProbeBytes(std::span<const uint8_t> data) {
     if (kind != Kind::Bmp) {
         const QImage::Format f = reader.imageFormat();
         p.info.bitsPerPixel = f == QImage::Format_Grayscale8 ? 8
-                              : f == QImage::Format_Mono   ? 1
-                                                           : 24;
+                              : f == QImage::Format_Mono     ? 1
+                                                             : 24;
     }
     return p;
 }

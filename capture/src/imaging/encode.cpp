@@ -115,8 +115,8 @@ std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap, int32_t bits) {
 }
 
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t bits, int32_t factor) {
-    const QImage image = bitmap.image().convertToFormat(
-        bits == 8 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    const QImage image = bitmap.image().convertToFormat(bits == 8 ? QImage::Format_Grayscale8
+                                                                  : QImage::Format_RGB32);
     if (image.isNull()) return {};
     QByteArray bytes;
     QBuffer buffer(&bytes);

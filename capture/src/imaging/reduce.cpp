@@ -66,7 +66,8 @@ QImage DitherIndexed(const QImage& rgb32, const QList<QRgb>& palette) {
     out.setColorTable(palette);
     detail::NearestColour nearest(palette);
     constexpr std::size_t kStride = 3;
-    std::vector<int> current((static_cast<std::size_t>(w) + 2) * kStride, 0), next(current.size(), 0);
+    std::vector<int> current((static_cast<std::size_t>(w) + 2) * kStride, 0),
+        next(current.size(), 0);
     for (int y = 0; y < h; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
         uchar* indices = out.scanLine(y);

@@ -45,8 +45,7 @@ std::vector<CaptureDriver> Cameras() {
         const std::string device = "/dev/video" + std::to_string(i);
         std::error_code error;
         if (!std::filesystem::exists(device, error)) break;
-        drivers.push_back({CameraName(i, device), GStreamerVersion(),
-                           "v4l2src device=" + device});
+        drivers.push_back({CameraName(i, device), GStreamerVersion(), "v4l2src device=" + device});
     }
     return drivers;
 }

@@ -16,8 +16,8 @@ constexpr const char* kFileSink = "lenscape_file";
 // description, so no name can change what the pipeline does.
 std::string Describe(const std::string& source, bool record, int fps) {
     const std::string head = source + " ! videoconvert ! video/x-raw,format=BGRx ! ";
-    const std::string frames = std::string("appsink name=") + kFrameSink +
-                               " max-buffers=1 drop=true wait-on-eos=false";
+    const std::string frames =
+        std::string("appsink name=") + kFrameSink + " max-buffers=1 drop=true wait-on-eos=false";
     if (!record) return head + frames;
     return head + "tee name=split split. ! queue ! " + frames +
            " split. ! queue ! videorate ! video/x-raw,framerate=" + std::to_string(fps) +

@@ -58,9 +58,7 @@ CVideoCapture::~CVideoCapture() {
 
 int CVideoCapture::CreateCaptureWindow(const QRect* rect, QWidget* parent, const char* title) {
     DestroyCaptureWindow();
-    const QRect area = rect      ? *rect
-                       : parent ? parent->rect()
-                                : QRect(0, 0, 160, 120);
+    const QRect area = rect ? *rect : parent ? parent->rect() : QRect(0, 0, 160, 120);
     window_ = new CaptureWindow(parent);
     if (title) window_->setWindowTitle(QString::fromLatin1(title));
     window_->setGeometry(area);
@@ -144,10 +142,10 @@ int CVideoCapture::GetActualDriverVersion(char* version, int length) const {
 }
 
 int CVideoCapture::DisplayActualDriverInfo() const {
-    const QString text =
-        IsConnected() ? QString::asprintf("Name: %s\nVersion: %s", driverName_.c_str(),
-                                          driverVersion_.c_str())
-                      : QStringLiteral("No video capture driver connected!");
+    const QString text = IsConnected()
+                             ? QString::asprintf("Name: %s\nVersion: %s", driverName_.c_str(),
+                                                 driverVersion_.c_str())
+                             : QStringLiteral("No video capture driver connected!");
     QMessageBox::information(window_.data(), QStringLiteral("Video Driver Info"), text);
     return IsConnected();
 }

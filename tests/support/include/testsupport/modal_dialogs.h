@@ -24,8 +24,7 @@ T* TopLevel(const char* objectName) {
 // Runs `act` from the event loop as soon as `ready` answers true. When it
 // never does (a few thousand turns of the loop), the active modal window is
 // closed so that the test fails instead of hanging.
-inline void WhenReady(std::function<bool()> ready, std::function<void()> act,
-                      int maxTurns = 3000) {
+inline void WhenReady(std::function<bool()> ready, std::function<void()> act, int maxTurns = 3000) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     auto turns = std::make_shared<int>(0);
