@@ -41,7 +41,7 @@ int32_t RunDialog(CVideoDialog& dialog, std::function<void()> operate) {
     return dialog.DoModal();
 }
 
-imaging::Bitmap MemoryImage(const CVideoDialog& dialog) {
+imaging::Bitmap Delivered(const CVideoDialog& dialog) {
     return imaging::Decode(
         {dialog.GetBitmapInMemoryPointer(), dialog.GetBitmapInMemorySize()});
 }
@@ -127,12 +127,12 @@ class VideoDialogTest : public QObject {
         QVERIFY(Near(cut.pixel(250, 100), 255, 0, 255));  // magenta at x 426
 
         QCOMPARE(dialog.SaveBitmapToMemory(kResolutionFull), 1);
-        const imaging::Bitmap full = MemoryImage(dialog);
+        const imaging::Bitmap full = Delivered(dialog);
         QCOMPARE(full.image().size(), QSize(300, 500));
         QCOMPARE(full.bitsPerPixel(), 24);
         QCOMPARE(dialog.GetBitmapInMemoryPointer()[0], uint8_t('B'));
         QCOMPARE(dialog.SaveBitmapToMemory(kResolutionHalf), 1);
-        QCOMPARE(MemoryImage(dialog).image().size(), QSize(150, 250));
+        QCOMPARE(Delivered(dialog).image().size(), QSize(150, 250));
         dialog.FreeBitmapInMemory();
         QCOMPARE(dialog.GetBitmapInMemorySize(), 0u);
         QVERIFY(!dialog.GetBitmapInMemoryPointer());
@@ -149,7 +149,7 @@ class VideoDialogTest : public QObject {
         });
         QCOMPARE(result, 1);
         QCOMPARE(dialog.SaveBitmapToMemory(kResolutionFull), 1);
-        QCOMPARE(MemoryImage(dialog).image().size(), QSize(300, 500));
+        QCOMPARE(Delivered(dialog).image().size(), QSize(300, 500));
     }
 
     // One bit per pixel: black and white, and a mid-bright bar dithered
@@ -164,7 +164,7 @@ class VideoDialogTest : public QObject {
                            }),
                  1);
         QCOMPARE(dialog.SaveBitmapToMemory(kResolutionFull), 1);
-        const imaging::Bitmap mono = MemoryImage(dialog);
+        const imaging::Bitmap mono = Delivered(dialog);
         QCOMPARE(mono.bitsPerPixel(), 1);
         QCOMPARE(mono.image().colorCount(), 2);
         int black = 0, dots = 0;

@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-#include "lenscape/dialog_units.h"
+#include "lenscape/dialog_template.h"
 #include "lenscape/video_capture.h"
 #include "lenscape/video_dialog.h"
 #include "library_state.h"
@@ -43,19 +43,11 @@ PhotoDialog::~PhotoDialog() = default;
 // Dialog 131: 303 x 287 units, the picture (or live video) area on the left,
 // the buttons in a column on the right; "Freeze" lies on "Change".
 void PhotoDialog::BuildTemplate() {
-    setObjectName(QStringLiteral("photoDialog"));
-    setWindowTitle(QStringLiteral("Photo"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    const auto button = [this](const char* text, const char* name, QRect place) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(place);
-        return b;
-    };
-    ok_ = button("OK", "ok", DluRect(234, 237, 63, 24));
-    close_ = button("Close", "close", DluRect(234, 265, 63, 14));
-    change_ = button("Change", "change", DluRect(234, 217, 63, 14));
-    freeze_ = button("Freeze", "freeze", DluRect(234, 217, 63, 14));
+    lenscape::ApplyTemplate(*this, "photoDialog", QStringLiteral("Photo"), 303, 287);
+    ok_ = lenscape::TemplateButton(*this, "OK", "ok", {234, 237, 63, 24});
+    close_ = lenscape::TemplateButton(*this, "Close", "close", {234, 265, 63, 14});
+    change_ = lenscape::TemplateButton(*this, "Change", "change", {234, 217, 63, 14});
+    freeze_ = lenscape::TemplateButton(*this, "Freeze", "freeze", {234, 217, 63, 14});
     freeze_->setCheckable(true);
     freeze_->hide();
     ok_->setDefault(true);
@@ -66,7 +58,6 @@ void PhotoDialog::BuildTemplate() {
     videoArea_->setObjectName(QStringLiteral("videoArea"));
     videoArea_->setGeometry(DluRect(7, 1, 220, 279));
     videoArea_->hide();
-    setFixedSize(lenscape::DluX(303), lenscape::DluY(287));
 }
 
 // Captions from the text slots 0..4; an empty slot keeps the template's.

@@ -21,6 +21,7 @@
 #include "lenscape/class_api.h"
 #include "lenscape/foto_mat_bmp.h"
 #include "lenscape/imaging.h"
+#include "lenscape/memory_image.h"
 #include "lenscape/resolution.h"
 
 class QLineEdit;
@@ -45,9 +46,9 @@ class LS_CLASS_API CFotoMat : public QDialog {
     // The current photo as a JPEG file (24 bits, factor 75), first scaled
     // to the Resolution's share of its size (which changes the listed photo).
     int32_t SaveBitmapToMemory(int32_t resolution);
-    const uint8_t* GetBitmapInMemoryPointer() const;
-    uint32_t GetBitmapInMemorySize() const;
-    void FreeBitmapInMemory();
+    const uint8_t* GetBitmapInMemoryPointer() const { return memory_.Pointer(); }
+    uint32_t GetBitmapInMemorySize() const { return memory_.Size(); }
+    void FreeBitmapInMemory() { memory_.Free(); }
     int32_t SaveBitmapToFile(const char* name, int32_t format, int32_t bitsPerPixel,
                              int32_t quality);
 
@@ -87,7 +88,7 @@ class LS_CLASS_API CFotoMat : public QDialog {
     std::vector<imaging::Bitmap> photos_;
     int32_t current_ = -1;
     std::string photoId_;
-    std::vector<uint8_t> memory_;
+    MemoryImage memory_;
 
     CFotoMatBMP* picture_;
     QLineEdit* idField_;

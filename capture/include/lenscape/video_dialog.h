@@ -16,6 +16,7 @@
 
 #include "lenscape/class_api.h"
 #include "lenscape/imaging.h"
+#include "lenscape/memory_image.h"
 #include "lenscape/resolution.h"
 
 class CVideoCapture;
@@ -61,9 +62,9 @@ class LS_CLASS_API CVideoDialog : public QDialog {
     // the display size, reduced to the depth, encoded in the file format);
     // 0: no frame or encoding failed (error -7). Changes the kept frame.
     int32_t SaveBitmapToMemory(int32_t resolution);
-    const uint8_t* GetBitmapInMemoryPointer() const;
-    uint32_t GetBitmapInMemorySize() const;
-    void FreeBitmapInMemory();
+    const uint8_t* GetBitmapInMemoryPointer() const { return memory_.Pointer(); }
+    uint32_t GetBitmapInMemorySize() const { return memory_.Size(); }
+    void FreeBitmapInMemory() { memory_.Free(); }
     // The visible frame as it is; format and depth <= 0 take the
     // constructor's. 1 saved, 0 failed (error -7).
     int32_t SaveBitmapToFile(const char* name, int32_t format, int32_t bitsPerPixel,
@@ -111,7 +112,7 @@ class LS_CLASS_API CVideoDialog : public QDialog {
     std::unique_ptr<CVideoCapture> capture_;
     imaging::Bitmap grabbed_, detail_;
     QRect visible_;
-    std::vector<uint8_t> memory_;
+    MemoryImage memory_;
 
     QPushButton *grab_, *cancel_, *preview_, *confirm_;
     QWidget* displayArea_;

@@ -6,11 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "lenscape/dialog_units.h"
+#include "lenscape/dialog_template.h"
 
 using lenscape::DluRect;
-using lenscape::DluX;
-using lenscape::DluY;
 
 CFotoMat::CFotoMat(QWidget* parent) : QDialog(parent) {
     CreateFotoMatList();
@@ -28,9 +26,7 @@ CFotoMat::~CFotoMat() = default;
 // Dialog template 7001: 165 x 165 units, the picture in a frame, the ID
 // field with "&Show" below it, paging and closing buttons at the bottom.
 void CFotoMat::BuildTemplate() {
-    setObjectName(QStringLiteral("fotoMat"));
-    setWindowTitle(QStringLiteral("Photo Selection"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    lenscape::ApplyTemplate(*this, "fotoMat", QStringLiteral("Photo Selection"), 165, 165);
     auto* instruction =
         new QLabel(QStringLiteral("Please insert photo id from PhotoMat to select Picture."), this);
     instruction->setWordWrap(true);
@@ -45,19 +41,13 @@ void CFotoMat::BuildTemplate() {
     idField_ = new QLineEdit(this);
     idField_->setObjectName(QStringLiteral("photoId"));
     idField_->setGeometry(DluRect(20, 124, 86, 13));
-    const auto button = [this](const char* text, const char* name, QRect place) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(place);
-        b->setAutoDefault(false);
-        return b;
-    };
-    show_ = button("&Show", "show", DluRect(110, 124, 48, 14));
-    left_ = button("&<<", "previous", DluRect(7, 144, 24, 14));
-    right_ = button("&>>", "next", DluRect(34, 144, 24, 14));
-    ok_ = button("&OK", "ok", DluRect(70, 144, 42, 14));
-    cancel_ = button("&Cancel", "cancel", DluRect(116, 144, 42, 14));
-    setFixedSize(DluX(165), DluY(165));
+    show_ = lenscape::TemplateButton(*this, "&Show", "show", {110, 124, 48, 14});
+    left_ = lenscape::TemplateButton(*this, "&<<", "previous", {7, 144, 24, 14});
+    right_ = lenscape::TemplateButton(*this, "&>>", "next", {34, 144, 24, 14});
+    ok_ = lenscape::TemplateButton(*this, "&OK", "ok", {70, 144, 42, 14});
+    cancel_ = lenscape::TemplateButton(*this, "&Cancel", "cancel", {116, 144, 42, 14});
+    // Only the default button answers Enter, whichever button has the focus.
+    for (QPushButton* b : {show_, left_, right_, ok_, cancel_}) b->setAutoDefault(false);
 }
 
 int32_t CFotoMat::DoModal() {
@@ -126,7 +116,7 @@ void CFotoMat::OnUpdateFotoId() {
 
 int32_t CFotoMat::SaveBitmapToMemory(int32_t resolution) {
     if (current_ < 0) return 0;
-    FreeBitmapInMemory();
+    memory_.Free();
     imaging::Bitmap& photo = photos_[static_cast<std::size_t>(current_)];
     if (resolution != kResolutionFull) {
         const QSize target = ResolutionSize(photo.image().size(), resolution);
@@ -134,20 +124,8 @@ int32_t CFotoMat::SaveBitmapToMemory(int32_t resolution) {
         if (scaled.isNull()) return 0;
         photo = std::move(scaled);
     }
-    memory_ = imaging::Encode(photo, imaging::kFormatJpeg, 24, 75);
-    return memory_.empty() ? 0 : 1;
-}
-
-const uint8_t* CFotoMat::GetBitmapInMemoryPointer() const {
-    return memory_.empty() ? nullptr : memory_.data();
-}
-
-uint32_t CFotoMat::GetBitmapInMemorySize() const {
-    return static_cast<uint32_t>(memory_.size());
-}
-
-void CFotoMat::FreeBitmapInMemory() {
-    std::vector<uint8_t>().swap(memory_);
+    memory_.Set(imaging::Encode(photo, imaging::kFormatJpeg, 24, 75));
+    return memory_.Empty() ? 0 : 1;
 }
 
 int32_t CFotoMat::SaveBitmapToFile(const char* name, int32_t format, int32_t bitsPerPixel,

@@ -149,21 +149,9 @@ int32_t CVideoDialog::SaveBitmapToMemory(int32_t resolution) {
     imaging::Bitmap reduced = imaging::ReduceColours(detail_, bitsPerPixel_);
     if (reduced.isNull()) return Fail(kVideoSaveFailed);
     detail_ = std::move(reduced);
-    memory_ = imaging::Encode(detail_, fileFormat_, bitsPerPixel_, 75);
-    if (memory_.empty()) return Fail(kVideoSaveFailed);
+    memory_.Set(imaging::Encode(detail_, fileFormat_, bitsPerPixel_, 75));
+    if (memory_.Empty()) return Fail(kVideoSaveFailed);
     return 1;
-}
-
-const uint8_t* CVideoDialog::GetBitmapInMemoryPointer() const {
-    return memory_.empty() ? nullptr : memory_.data();
-}
-
-uint32_t CVideoDialog::GetBitmapInMemorySize() const {
-    return static_cast<uint32_t>(memory_.size());
-}
-
-void CVideoDialog::FreeBitmapInMemory() {
-    std::vector<uint8_t>().swap(memory_);
 }
 
 int32_t CVideoDialog::SaveBitmapToFile(const char* name, int32_t format, int32_t bitsPerPixel,

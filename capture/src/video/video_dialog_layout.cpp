@@ -6,37 +6,26 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "lenscape/dialog_units.h"
+#include "lenscape/dialog_template.h"
 #include "lenscape/video_capture.h"
 #include "lenscape/video_dialog.h"
 
 using lenscape::DluRect;
-using lenscape::DluX;
-using lenscape::DluY;
 
 // Dialog template 7000: 155 x 201 units, the display area above a row of
 // buttons; "C&onfirm" lies on "&Ok" and only one of them is shown.
 void CVideoDialog::BuildTemplate() {
-    setObjectName(QStringLiteral("videoDialog"));
-    setWindowTitle(QStringLiteral("Video Capture"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    const auto button = [this](const char* text, const char* name, QRect place) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(place);
-        return b;
-    };
-    grab_ = button("&Ok", "grab", DluRect(4, 183, 44, 14));
-    cancel_ = button("&Cancel", "cancel", DluRect(57, 183, 40, 14));
-    preview_ = button("&Preview", "preview", DluRect(107, 183, 44, 14));
-    confirm_ = button("C&onfirm", "confirm", DluRect(4, 183, 44, 14));
+    lenscape::ApplyTemplate(*this, "videoDialog", QStringLiteral("Video Capture"), 155, 201);
+    grab_ = lenscape::TemplateButton(*this, "&Ok", "grab", {4, 183, 44, 14});
+    cancel_ = lenscape::TemplateButton(*this, "&Cancel", "cancel", {57, 183, 40, 14});
+    preview_ = lenscape::TemplateButton(*this, "&Preview", "preview", {107, 183, 44, 14});
+    confirm_ = lenscape::TemplateButton(*this, "C&onfirm", "confirm", {4, 183, 44, 14});
     auto* area = new QFrame(this);
     area->setObjectName(QStringLiteral("display"));
     area->setGeometry(DluRect(4, 4, 147, 173));
     displayArea_ = area;
     grab_->setDefault(true);
     confirm_->hide();
-    setFixedSize(DluX(155), DluY(201));
 }
 
 // Lays the dialog out around a display area of the display size: the
