@@ -148,6 +148,39 @@ VX_API int32_t VX_SetPrinting(int32_t image, int32_t flag);
 /* Reads the carrier on the device into the image's ticket variables. */
 VX_API int32_t VX_ReadTicketTrack(int32_t image, int32_t device);
 
+/* ---- Photos ------------------------------------------------------------ *
+ * Photo number k is the k-th photo object of the selected mask. Photos
+ * loaded here are drawn in their photo objects; photo objects without one
+ * get a photo captured with the capture dialog during production. */
+
+/* The photo dialog: the operator picks a picture file (video 0) or freezes
+ * the live camera picture, cuts out a frame of the output's proportions, and
+ * the cut is written as a JPEG file of width x height (0 or less: 307 x 390)
+ * at quality 0..100 (0 or less: 80). 1 written; -1 no picture or no path;
+ * -11 closed; -2003 width above 1200 or quality above 100; -302 not written. */
+VX_API int32_t VX_AcquirePhoto(const char* path, int32_t width, int32_t height, int32_t quality,
+                               int32_t video);
+/* Loads photo `index` (0..100) from an image file: 0; -20 index; -6 the file
+ * cannot be read; -9 or -20 from the monochrome conversion. */
+VX_API int32_t VX_LoadAcquired(int32_t image, const char* path, int32_t index);
+/* The same from memory (length 10..10,000,000 bytes; -20 otherwise). */
+VX_API int32_t VX_LoadAcquiredImage(int32_t image, const uint8_t* bytes, int32_t length,
+                                    int32_t index);
+/* Empties a loaded photo's slot: 0; -20 when there is no such slot. */
+VX_API int32_t VX_DeleteAcquired(int32_t image, int32_t index);
+/* Writes captured photo `index` (in the order taken) as a Windows bitmap;
+ * the file name is upper-cased and ".BMP" added when missing: 0; -20 bad
+ * path (none, or 250 characters or more) or index; -300 not created; -302
+ * not written. */
+VX_API int32_t VX_SaveAcquired(int32_t image, const char* path, int32_t index);
+/* Writes it as a JPEG file at compression level 0..100 (above 90 counts as
+ * 90) to the path as given: 0; -2003 level; -20 path or index; -7 not
+ * decodable; -8 not written. */
+VX_API int32_t VX_SaveAcquiredJpg(int32_t image, const char* path, int32_t index, int32_t level);
+/* Brightness and contrast of photos, -100..100 (-2003 otherwise). */
+VX_API int32_t VX_SetAcquiredIntensity(int32_t image, int32_t value);
+VX_API int32_t VX_SetAcquiredContrast(int32_t image, int32_t value);
+
 /* ---- Output devices ---------------------------------------------------- */
 
 /* Prints the device's ticket faces on an office printer: a print queue, or a
