@@ -5,7 +5,10 @@
 // Controls: "lpt-busy N" (the next N status answers say busy),
 // "lpt-error N [TEXT]" (the next status answer is printer error N),
 // "lpt-value I V" (value I of "KA I"; 15 is the "KU 1" property),
-// "lpt-barcode DIGITS" (what the next "KX" reads).
+// "lpt-barcode DIGITS" (what the next "KX" reads), "lpt-setting-answer
+// TEXT" (the next contrast or intensity answer), "lpt-resistances
+// raw|text" (the form of the "KT" answer). Printed faces go to the device's
+// face folder as "lpt-NNNN.png".
 #include <string>
 
 #include "device.h"
@@ -20,7 +23,10 @@ class LptPrinterModule : public Module {
     std::string_view name() const override { return "lpt-printer"; }
     std::string_view channel() const override { return "lpt"; }
 
-    Bytes consumeChannel(Device&, ByteView bytes) override { return printer_.consume(bytes); }
+    Bytes consumeChannel(Device& device, ByteView bytes) override {
+        printer_.setFaceFolder(device.faceFolder());
+        return printer_.consume(bytes);
+    }
 
     bool control(Device&, const std::vector<std::string>& w, ControlReply& reply) override {
         if (w.empty()) return false;
@@ -43,6 +49,16 @@ class LptPrinterModule : public Module {
                 printer_.setBarcode(w[1]);
                 return true;
             }
+            if (w[0] == "lpt-setting-answer" && w.size() >= 2) {
+                std::string text;
+                for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+                printer_.setNextSettingAnswer(text);
+                return true;
+            }
+            if (w[0] == "lpt-resistances" && w.size() == 2 && (w[1] == "raw" || w[1] == "text")) {
+                printer_.setResistancesAsText(w[1] == "text");
+                return true;
+            }
         } catch (const std::exception&) {
             reply = ControlReply::fail("numbers expected");
             return true;
@@ -56,6 +72,8 @@ class LptPrinterModule : public Module {
         help.push_back("lpt-error N [TEXT] - the next status answer is printer error N");
         help.push_back("lpt-value I V - value I of the parallel printer (\"KA I\"; 15: \"KU 1\")");
         help.push_back("lpt-barcode DIGITS - what the parallel printer's scanner reads next");
+        help.push_back("lpt-setting-answer TEXT - the next contrast or intensity answer");
+        help.push_back("lpt-resistances raw|text - head resistances as raw bytes or numbers");
     }
 
     void show(std::vector<std::string>& lines) const override {
