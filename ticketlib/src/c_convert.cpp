@@ -82,23 +82,19 @@ VX_API int32_t VX_EnableSpeedOptimizing(int32_t device, int32_t flag) {
 VX_API int32_t VX_GetTicket(int32_t device, int32_t tray) {
     CPrinterDriver* d = Device(device);
     if (!d) return -1;
-    d->SetTrayUsed(tray != 0);
-    d->SetInPrintPosition(false);
-    return ZR_GetTicket(d->GetCommHandle(), tray);
+    return d->GetTicket(tray);
 }
 
 VX_API int32_t VX_ExitTicket(int32_t device) {
     CPrinterDriver* d = Device(device);
     if (!d) return -1;
-    d->SetInPrintPosition(false);
-    return d->IsOpos() ? ZRO_ExitTicket(d->GetCommHandle()) : ZR_ExitTicket(d->GetCommHandle());
+    return d->ExitTicket();
 }
 
 VX_API int32_t VX_ExitTicketEx(int32_t device, int32_t mode) {
     CPrinterDriver* d = Device(device);
     if (!d) return -1;
-    d->SetInPrintPosition(false);
-    return ZR_ExitTicketEx(d->GetCommHandle(), mode);
+    return d->ExitTicketEx(mode);
 }
 
 VX_API int32_t VX_EraseTicket(int32_t device, int32_t a, int32_t b, int32_t c) {

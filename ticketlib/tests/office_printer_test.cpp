@@ -42,7 +42,7 @@ TEST_F(OfficePrinter, PortBeforeAColonIsTheRawPort) {
 }
 
 TEST_F(OfficePrinter, UnknownPrintersAreRefused) {
-    for (const std::string name : {std::string("Kein solcher Drucker"),
+    for (const std::string& name : {std::string("Kein solcher Drucker"),
                                    (dir / "missing" / "x.pdf").string(), std::string(".pdf"),
                                    std::string()}) {
         EXPECT_EQ(VX_PrintToWindowsDevice(device, name.c_str()), VX_E_OPEN) << name;

@@ -36,7 +36,7 @@ class ColorLayerDecoder {
   private:
     std::size_t expected_;
     Bytes dots_;
-    int pendingRun_ = 0;  // count read, value not yet
+    int pendingRun_ = -1;  // a count read, its value not yet (-1: none)
     bool overran_ = false;
 };
 

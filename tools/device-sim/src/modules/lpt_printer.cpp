@@ -150,7 +150,10 @@ std::string LptPrinter::answer(const std::string& c) {
     if (c == "KP 1") return "1604 " + std::to_string(inPosition_ ? 1 : 0);
     if (c == "KU 1") return "2304 " + std::to_string(values_[15]);
     if (c == "?D") return "2019-05-02";
-    if (startsWith(c, "KV ")) return "LPT-FW " + std::to_string(argument(c, 3)) + ".80";
+    if (startsWith(c, "KV ")) {
+        const auto v = versions_.find(argument(c, 3));
+        return v != versions_.end() ? v->second : "LPT-FW " + std::to_string(argument(c, 3)) + ".80";
+    }
     if (c == "KS") return "1";
     if (startsWith(c, "KO ") || startsWith(c, "KH ")) return "0";
     if (c == "KT") {
@@ -215,6 +218,7 @@ void LptPrinter::reset() {
     intensity_.fill(10);
     nextSettingAnswer_.clear();
     resistancesAsText_ = false;
+    versions_.clear();
     colourDecoder_.reset();
     blackDecoder_.reset();
     pendingBlackHeader_.reset();

@@ -25,6 +25,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ class LptPrinter {
     void setNextSettingAnswer(std::string text) { nextSettingAnswer_ = std::move(text); }
     // "KT" answers blank-separated decimal numbers instead of raw bytes.
     void setResistancesAsText(bool on) { resistancesAsText_ = on; }
+    // The answer to "KV n" (default "LPT-FW n.80").
+    void setVersion(int n, std::string text) { versions_[n] = std::move(text); }
 
     const std::vector<std::string>& commands() const { return commands_; }
     std::vector<std::string> show() const;
@@ -99,6 +102,7 @@ class LptPrinter {
     std::array<int, 5> contrast_{10, 10, 10, 10, 10};
     std::array<int, 5> intensity_{10, 10, 10, 10, 10};
     std::string nextSettingAnswer_;
+    std::map<int, std::string> versions_;
     bool resistancesAsText_ = false;
     bool inPosition_ = false;
     bool readerOn_ = false;

@@ -7,8 +7,10 @@
 // "lpt-value I V" (value I of "KA I"; 15 is the "KU 1" property),
 // "lpt-barcode DIGITS" (what the next "KX" reads), "lpt-setting-answer
 // TEXT" (the next contrast or intensity answer), "lpt-resistances
-// raw|text" (the form of the "KT" answer). Printed faces go to the device's
+// raw|text" (the form of the "KT" answer), "lpt-version N TEXT" (the answer
+// to "KV N"), "lpt-commands [N]" (the last N commands, oldest first). Printed faces go to the device's
 // face folder as "lpt-NNNN.png".
+#include <algorithm>
 #include <string>
 
 #include "device.h"
@@ -55,6 +57,18 @@ class LptPrinterModule : public Module {
                 printer_.setNextSettingAnswer(text);
                 return true;
             }
+            if (w[0] == "lpt-version" && w.size() >= 3) {
+                std::string text;
+                for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
+                printer_.setVersion(std::stoi(w[1]), text);
+                return true;
+            }
+            if (w[0] == "lpt-commands" && w.size() <= 2) {
+                const auto& all = printer_.commands();
+                const size_t n = w.size() == 2 ? std::min<size_t>(std::stoul(w[1]), all.size()) : all.size();
+                for (size_t i = all.size() - n; i < all.size(); ++i) reply.lines.push_back(all[i]);
+                return true;
+            }
             if (w[0] == "lpt-resistances" && w.size() == 2 && (w[1] == "raw" || w[1] == "text")) {
                 printer_.setResistancesAsText(w[1] == "text");
                 return true;
@@ -74,6 +88,8 @@ class LptPrinterModule : public Module {
         help.push_back("lpt-barcode DIGITS - what the parallel printer's scanner reads next");
         help.push_back("lpt-setting-answer TEXT - the next contrast or intensity answer");
         help.push_back("lpt-resistances raw|text - head resistances as raw bytes or numbers");
+        help.push_back("lpt-version N TEXT - the answer to the version query \"KV N\"");
+        help.push_back("lpt-commands [N] - the last N commands the parallel printer got");
     }
 
     void show(std::vector<std::string>& lines) const override {

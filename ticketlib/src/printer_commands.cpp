@@ -1,0 +1,227 @@
+// CPrinterDriver: printer commands on the raw channel, answers, waits, and
+// moving tickets.
+//
+//   host -> printer   ESC <command text> CR          (ZR_WritePort)
+//   printer -> host   <answer> CR or 0              (ZR_ReadLPTBuffer)
+//
+// Devices without a raw channel (serial devices, Inkora Max, no port) skip
+// the commands: they answer 0 and send nothing.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <zorlink32.h>
+
+#include "card_printer.h"
+#include "common/clock.h"
+#include "vendrix/printer_driver.h"
+
+namespace {
+
+constexpr int32_t kReadySteps = 10;           // status poll every 10 ms
+constexpr int32_t kPositionSteps = 20;        // print-position poll every 20 ms
+constexpr int32_t kPositionFromTray = 3200;   // ms
+constexpr int32_t kPositionManual = 4000;     // ms
+constexpr int32_t kReadPause = 20;            // ms between empty reads
+constexpr int32_t kMinReadWait = 10;          // ZR_ReadLPTBuffer needs a wait
+constexpr int32_t kCommandWait = 100;
+constexpr int32_t kHeadWait = 1000;
+constexpr int32_t kCardMoveSettle = 600;
+constexpr int32_t kNoMemoryExtension = 8104;
+constexpr uint8_t kNotBusy = 0x80;
+
+}  // namespace
+
+int32_t CPrinterDriver::SendBuffer(const char* text, int32_t length) {
+    if (!HasRawChannel()) return 0;
+    if (!open_) return VX_E_SEND;
+    if (length < 0) length = static_cast<int32_t>(std::strlen(text));
+    ZR_SwitchReadomat(comm_, 0);
+    const int32_t r = ZR_WritePort(comm_, text, length);
+    return r < 0 ? r : 0;
+}
+
+int32_t CPrinterDriver::SendBufferData(const void* data, int32_t length) {
+    if (!HasRawChannel()) return 0;
+    if (!open_) return VX_E_SEND;
+    return ZR_WritePort(comm_, data, length);
+}
+
+int32_t CPrinterDriver::SendCommand(const char* format, ...) {
+    char text[512];
+    text[0] = '\x1b';
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text + 1, sizeof text - 2, format, args);
+    va_end(args);
+    if (n < 0) return VX_E_SEND;
+    const std::size_t length = std::strlen(text);
+    text[length] = '\r';
+    return SendBuffer(text, static_cast<int32_t>(length + 1));
+}
+
+int32_t CPrinterDriver::ErrorStatus() {
+    return ZR_GetErrorStatus(comm_);
+}
+
+void CPrinterDriver::DrainInput() {
+    // An answer nobody read would be taken for the answer of the next query.
+    uint8_t scratch[256];
+    for (int i = 0; i < 64 && ZR_ReadPort(comm_, scratch, sizeof scratch) > 0; ++i) {
+    }
+}
+
+int32_t CPrinterDriver::ReadBuffer(char* buffer, int32_t size, int32_t timeoutMs) {
+    int32_t received = 0;
+    int32_t counted = 0;
+    while (received < size) {
+        // Each read may wait for the rest of the time; only the pauses
+        // between empty reads are counted against it.
+        const int32_t wait = std::max(kMinReadWait, timeoutMs - counted);
+        const int32_t n = ZR_ReadLPTBuffer(comm_, buffer + received, size - received, wait);
+        if (n < 0) return n;
+        if (n == 0) {
+            clock_->Sleep(kReadPause);
+            counted += kReadPause;
+            if (counted >= timeoutMs) {
+                SetLastErrorText("<<< Printer timeout >>>");
+                return VX_E_NO_ANSWER;
+            }
+            continue;
+        }
+        const char* chunk = buffer + received;
+        received += n;
+        // The answer ends with a zero byte; printers on the raw channel end
+        // theirs with CR.
+        if (std::memchr(chunk, '\0', static_cast<std::size_t>(n)) ||
+            std::memchr(chunk, '\r', static_cast<std::size_t>(n)))
+            break;
+    }
+    return received;
+}
+
+int32_t CPrinterDriver::WaitForReady(int32_t timeoutMs, int32_t action, int32_t value) {
+    // A printer without a status to ask (no raw channel) counts as ready,
+    // as the device library's own wait has it.
+    if (outputType_ != 0 || !HasRawChannel()) return 0;
+    const int64_t start = clock_->SteadyMs();
+    bool aborted = false;
+    for (;;) {
+        if (ZR_GetPrinterStatus(comm_) & kNotBusy) return aborted ? VX_E_ABORTED : 0;
+        const int64_t waited = clock_->SteadyMs() - start;
+        if (waited >= timeoutMs) {
+            SetLastErrorText("<<< Printer not ready >>>");
+            return VX_E_NOT_READY;
+        }
+        if (action != kNoAction) {
+            if (aborted) {
+                if (progress_) progress_(PR_ABORTING, value, 0);
+            } else if (Report(action, value, waited) == 0) {
+                SetLastErrorText("<<< command aborted >>>");
+                aborted = true;
+            }
+        }
+        clock_->Sleep(kReadySteps);
+    }
+}
+
+int32_t CPrinterDriver::WaitForPrintPosition() {
+    if (inPrintPosition_ || !speedOptimizing_) return 0;
+    const int64_t limit = trayUsed_ ? kPositionFromTray : kPositionManual;
+    for (;;) {
+        if (ZR_IsInPrintingPosition(comm_) == 1) {
+            inPrintPosition_ = true;
+            return 0;
+        }
+        if (clock_->SteadyMs() - printPositionTick_ >= limit) return VX_E_PRINT_POSITION;
+        clock_->Sleep(kPositionSteps);
+    }
+}
+
+int32_t CPrinterDriver::ChooseTray(int32_t tray, int32_t wait) {
+    tray_ = tray;
+    const int32_t r = ZR_ChooseTray(comm_, tray, wait);
+    if (r < 0 || !wait || !speedOptimizing_ || IsInkoraMax()) return r;
+    // A ticket is on its way from the tray.
+    inPrintPosition_ = false;
+    trayUsed_ = true;
+    printPositionTick_ = clock_->SteadyMs();
+    return WaitForPrintPosition();
+}
+
+int32_t CPrinterDriver::GetTicket(int32_t tray) {
+    inPrintPosition_ = false;
+    trayUsed_ = tray != 0;
+    return ZR_GetTicket(comm_, tray);
+}
+
+int32_t CPrinterDriver::ExitTicket() {
+    inPrintPosition_ = false;
+    return IsOpos() ? ZRO_ExitTicket(comm_) : ZR_ExitTicket(comm_);
+}
+
+int32_t CPrinterDriver::ExitTicketEx(int32_t mode) {
+    inPrintPosition_ = false;
+    return ZR_ExitTicketEx(comm_, mode);
+}
+
+int32_t CPrinterDriver::MoveTicket(int32_t steps, int32_t flag) {
+    if (steps < 1 || IsReadomat(comm_) == 1) return 0;
+    if (cardPrinter_) return MoveCard(steps, flag);
+    WaitForReady(kCommandWait);
+    const int32_t r = SendCommand("MM %i %i", steps, flag);
+    return r < 0 ? r : ErrorStatus();
+}
+
+int32_t CPrinterDriver::DropHead() {
+    if (IsReadomat(comm_) == 1) return 0;
+    WaitForReady(kHeadWait);
+    const int32_t r = SendCommand("!M");
+    return r < 0 ? r : ErrorStatus();
+}
+
+int32_t CPrinterDriver::LiftHead() {
+    if (IsReadomat(comm_) == 1) return 0;
+    WaitForReady(kHeadWait);
+    const int32_t r = SendCommand("!D");
+    return r < 0 ? r : ErrorStatus();
+}
+
+int32_t CPrinterDriver::ClearBlack() {
+    if (IsInkoraMax()) return ZR_ClearLayer(comm_);
+    const int32_t r = SendCommand("F");
+    return r < 0 ? r : ErrorStatus();
+}
+
+int32_t CPrinterDriver::IsMemoryExtension() {
+    if (ErrorStatus() != 0) return -1;
+    if (SendCommand("V_20") < 0) return -1;
+    const int32_t status = ErrorStatus();
+    if (status == 0) return 1;
+    return status == kNoMemoryExtension ? 0 : -1;
+}
+
+int32_t CPrinterDriver::TakeCard() {
+    if (!cardPrinter_) return VX_E_CARD_PRINTER;
+    return cardPrinter_->SendCommand("\x1bMS\r", nullptr) ? 0 : VX_E_PRINT_POSITION;
+}
+
+int32_t CPrinterDriver::EjectCard() {
+    if (!cardPrinter_) return VX_E_CARD_PRINTER;
+    return cardPrinter_->EjectCard(nullptr) ? 0 : VX_E_PRINT_POSITION;
+}
+
+int32_t CPrinterDriver::MoveCard(int32_t steps, int32_t flag) {
+    const auto port = vendrix::RawPort::Open(portName_);
+    if (!port) return VX_E_OPEN;
+    if (steps > 0) {
+        char text[48];
+        std::snprintf(text, sizeof text, flag ? "\x1bMM %i 1\r\n" : "\x1bMM %i\r\n", steps);
+        if (!port->Write(text)) return VX_E_CARD_WRITE;
+    }
+    // The card printer takes a moment to move before it hears the next command.
+    clock_->Sleep(kCardMoveSettle);
+    return 0;
+}
