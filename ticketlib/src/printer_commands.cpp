@@ -26,6 +26,8 @@ constexpr int32_t kPositionFromTray = 3200;   // ms
 constexpr int32_t kPositionManual = 4000;     // ms
 constexpr int32_t kReadPause = 20;            // ms between empty reads
 constexpr int32_t kMinReadWait = 10;          // ZR_ReadLPTBuffer needs a wait
+constexpr int kDrainReads = 50;
+constexpr int kQuietReads = 2;
 constexpr int32_t kCommandWait = 100;
 constexpr int32_t kHeadWait = 1000;
 constexpr int32_t kCardMoveSettle = 600;
@@ -66,23 +68,58 @@ int32_t CPrinterDriver::ErrorStatus() {
     return ZR_GetErrorStatus(comm_);
 }
 
+// The device library asks for the printer's status once more after reading
+// it and leaves that answer unread; it may still be on its way. Before a
+// query, take whatever comes until the line has stayed quiet for a moment.
 void CPrinterDriver::DrainInput() {
-    // An answer nobody read would be taken for the answer of the next query.
     uint8_t scratch[256];
-    for (int i = 0; i < 64 && ZR_ReadPort(comm_, scratch, sizeof scratch) > 0; ++i) {
+    int quiet = 0;
+    for (int i = 0; i < kDrainReads && quiet < kQuietReads; ++i) {
+        const int32_t n = ZR_ReadLPTBuffer(comm_, scratch, sizeof scratch, kMinReadWait);
+        if (n < 0) break;
+        quiet = n > 0 ? 0 : quiet + 1;
     }
 }
+
+namespace {
+
+bool IsAnswerEnd(char c) {
+    return c == '\0' || c == '\r' || c == '\n';
+}
+
+// Of several answers that came together the last complete one counts (an
+// answer without its end counts when nothing else came): moved to the
+// start of the buffer and terminated; its length.
+int32_t LastAnswer(char* buffer, int32_t length) {
+    int32_t end = length;
+    while (end > 0 && IsAnswerEnd(buffer[end - 1])) --end;
+    if (end == length && std::any_of(buffer, buffer + length, IsAnswerEnd)) {
+        // The last line has no end yet: take the one before it.
+        while (end > 0 && !IsAnswerEnd(buffer[end - 1])) --end;
+        while (end > 0 && IsAnswerEnd(buffer[end - 1])) --end;
+    }
+    int32_t begin = end;
+    while (begin > 0 && !IsAnswerEnd(buffer[begin - 1])) --begin;
+    std::memmove(buffer, buffer + begin, static_cast<std::size_t>(end - begin));
+    buffer[end - begin] = '\0';
+    return end - begin;
+}
+
+}  // namespace
 
 int32_t CPrinterDriver::ReadBuffer(char* buffer, int32_t size, int32_t timeoutMs) {
     int32_t received = 0;
     int32_t counted = 0;
+    bool ended = false;
     while (received < size) {
         // Each read may wait for the rest of the time; only the pauses
-        // between empty reads are counted against it.
-        const int32_t wait = std::max(kMinReadWait, timeoutMs - counted);
+        // between empty reads are counted against it. Once an answer has
+        // ended, only a moment more, for an answer right behind it.
+        const int32_t wait = ended ? kMinReadWait : std::max(kMinReadWait, timeoutMs - counted);
         const int32_t n = ZR_ReadLPTBuffer(comm_, buffer + received, size - received, wait);
         if (n < 0) return n;
         if (n == 0) {
+            if (ended) break;
             clock_->Sleep(kReadPause);
             counted += kReadPause;
             if (counted >= timeoutMs) {
@@ -91,15 +128,10 @@ int32_t CPrinterDriver::ReadBuffer(char* buffer, int32_t size, int32_t timeoutMs
             }
             continue;
         }
-        const char* chunk = buffer + received;
+        ended = ended || std::any_of(buffer + received, buffer + received + n, IsAnswerEnd);
         received += n;
-        // The answer ends with a zero byte; printers on the raw channel end
-        // theirs with CR.
-        if (std::memchr(chunk, '\0', static_cast<std::size_t>(n)) ||
-            std::memchr(chunk, '\r', static_cast<std::size_t>(n)))
-            break;
     }
-    return received;
+    return LastAnswer(buffer, received);
 }
 
 int32_t CPrinterDriver::WaitForReady(int32_t timeoutMs, int32_t action, int32_t value) {
@@ -168,8 +200,11 @@ int32_t CPrinterDriver::ExitTicketEx(int32_t mode) {
 }
 
 int32_t CPrinterDriver::MoveTicket(int32_t steps, int32_t flag) {
-    if (steps < 1 || IsReadomat(comm_) == 1) return 0;
+    if (steps < 1) return 0;
+    // A card printer has no link of its own (a device without a port,
+    // which the device library takes for a reader).
     if (cardPrinter_) return MoveCard(steps, flag);
+    if (IsReadomat(comm_) == 1) return 0;
     WaitForReady(kCommandWait);
     const int32_t r = SendCommand("MM %i %i", steps, flag);
     return r < 0 ? r : ErrorStatus();

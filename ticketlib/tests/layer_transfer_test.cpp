@@ -9,6 +9,8 @@
 // the face from those bytes.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <functional>
 #include <random>
 #include <string>
@@ -18,14 +20,26 @@
 
 namespace {
 
-using simprinter::Face;
-using simprinter::IsBlack;
 using simprinter::Kind;
 using simprinter::Mask;
 using simprinter::Paint;
 using simprinter::SimPrinter;
 
 using Ink = std::function<int(int32_t x, int32_t y)>;
+
+// The picture of the last face device-sim saved under `key`.
+QImage Face(SimPrinter& p, const std::string& key) {
+    const std::string path = p.shown(key);
+    QImage face(QString::fromStdString(path));
+    EXPECT_FALSE(face.isNull()) << key << " " << path;
+    return face;
+}
+
+bool IsBlack(const QImage& face, int x, int y) {
+    return face.valid(x, y) && face.pixel(x, y) == qRgb(0, 0, 0);
+}
+
+
 
 // One face: an ink function per layer (yellow, magenta, cyan, black).
 struct Layers {

@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/registry.h"
+#include "layer_decoders.h"
+#include "printer_registry.h"
 #include "sim_printer.h"
+#include "testsupport/test_paths.h"
 
 namespace {
 
@@ -184,6 +192,128 @@ TEST(PrinterSettings, FirmwareGoesInPiecesWithProgress) {
         percents.push_back(r.percent);
     }
     EXPECT_EQ(percents, (std::vector<int32_t>{40, 80, 100, 100}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrinterSettings, RegistryKeepsTheSlidersAndThePrinterTellsItsVersions) {
+    testsupport::TempDir dir;
+    common::Registry registry(dir / "user.ini", dir / "machine.ini");
+    PRINTER_SETUP setup;
+    std::memset(&setup, 0x55, sizeof setup);
+    ASSERT_EQ(vendrix::RegPrinterSetup(setup, false, nullptr, registry), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(setup.contrast[i] + setup.intensity[i], 20) << i;
+    EXPECT_EQ(setup.monoPrint + setup.monoErase + setup.metamorphosePrint, 30);
+    EXPECT_EQ(setup.metamorphoseErase, 10);
+
+    setup.contrast[2] = 3;
+    setup.intensity[4] = 0;
+    setup.monoErase = 20;
+    ASSERT_EQ(vendrix::RegPrinterSetup(setup, true, nullptr, registry), 0);
+    EXPECT_EQ(registry.readDword("SOFTWARE\\TREVALT\\RW510", "Contrast3"), 3u);
+    EXPECT_EQ(registry.readDword("SOFTWARE\\TREVALT\\RW510", "Monochrome2"), 20u);
+    PRINTER_SETUP again{};
+    ASSERT_EQ(vendrix::RegPrinterSetup(again, false, nullptr, registry), 0);
+    EXPECT_EQ(again.contrast[2], 3);
+    EXPECT_EQ(again.intensity[4], 0);
+    EXPECT_EQ(again.monoErase, 20);
+
+    SimPrinter p(Kind::Lpt);
+    p.sim.command("lpt-version 1 RW510-A 5.80");
+    ASSERT_EQ(vendrix::RegPrinterSetup(again, false, &p.driver(), registry), 0);
+    EXPECT_STREQ(again.application, "RW510-A 5.80");
+    EXPECT_STREQ(again.kernel, "LPT-FW 2.80");
+    EXPECT_STREQ(again.lca, "LPT-FW 3.80");
+    EXPECT_EQ(again.memory, 0);  // this printer has standard memory
+    // The dialog needs a program with windows.
+    EXPECT_EQ(VX_SetupPrinter(p.device, &again), VX_E_NO_DIALOG);
+}
+
+// The process's current folder for one test.
+class CurrentFolder {
+  public:
+    explicit CurrentFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PrinterOutput, OutputTypeTwoWritesThePrinterDataToImage510) {
+    SimPrinter p(Kind::Lpt);
+    testsupport::TempDir dir;
+    CurrentFolder here(dir.path());
+    ASSERT_EQ(VX_SetOutputType(p.device, CPrinterDriver::kOutputToFile), 0);
+    ASSERT_EQ(VX_BeginTicket(p.device), 0);  // no window system: "image.510" here
+    ASSERT_TRUE(p.driver().IsFileOK());
+
+    CImageDriver image(simprinter::Mask(40, 24, kMaskAlongWidth));
+    image.SetColor(kLayerMagenta);
+    simprinter::Paint(image, [](int32_t x, int32_t y) { return (x * 7 + y) % 32; });
+    const std::vector<uint8_t> dots(image.GetImage(), image.GetImage() + 48 * 24);
+    ASSERT_EQ(p.driver().SendLayer(image, 0, 0, 0, 0, ""), 0);
+    ASSERT_EQ(VX_EndTicket(p.device), 0);
+    EXPECT_FALSE(p.driver().IsFileOK());
+
+    // The file holds what the printer would have got, the printer nothing.
+    const std::string data = FileText(dir / "image.510");
+    const std::string header = "\x1bGS 1 30 0 0 24 48 ";
+    const std::size_t at = data.find(header);
+    ASSERT_NE(at, std::string::npos);
+    devsim::ColorLayerDecoder decoder(dots.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data()) + at + header.size();
+    const std::size_t used = decoder.feed({bytes, data.size() - at - header.size()});
+    ASSERT_TRUE(decoder.complete());
+    EXPECT_EQ(decoder.dots(), dots);
+    EXPECT_EQ(bytes[used], '\r');
+    EXPECT_NE(data.find("\x1bIS 1\r", at), std::string::npos);
+    EXPECT_EQ(p.shown("lpt-colour-transfers"), "0");
+
+    // Ended: commands reach the printer again.
+    ASSERT_EQ(VX_MoveTicket(p.device, 2, 0), 0);
+    EXPECT_TRUE(Contains(p.commands(), "MM 2 0"));
+}
+
+TEST(CardPrinter, TakesMovesAndEjectsCardsOnItsRawPort) {
+    // The simulator's printer channel (LPT1) is the card printer's raw port.
+    SimPrinter p(Kind::Lpt);
+    testsupport::TempDir dir;
+    const std::string pdf = (dir / "card.pdf").string();
+    const int32_t device = VX_GetDeviceHandle(CPrinterDriver::kNoPort);
+    CPrinterDriver& d = *vendrix::Device(device);
+    d.SetClock(p.clock);
+    ASSERT_EQ(d.PrintToDevice(("LPT1:" + pdf).c_str(), pdf.c_str()), 0);
+    EXPECT_EQ(d.TakeCard(), VX_E_CARD_PRINTER);  // not attached before its first use
+    ASSERT_NE(d.GetPrinterDC(), nullptr);
+    ASSERT_TRUE(d.IsCardPrinterAttached());
+    EXPECT_EQ(d.TakeCard(), 0);
+    EXPECT_EQ(VX_MoveTicket(device, 5, 1), 0);
+    EXPECT_EQ(p.clock.Slept(), 600);  // the card settles after a move
+    EXPECT_EQ(d.EjectCard(), 0);
+    p.sim.waitForShown("lpt-commands", "3");
+    EXPECT_EQ(p.commands(), (std::vector<std::string>{"MS", "MM 5 1", "ME"}));
+
+    // A raw port that does not open: no card printer, no moves.
+    ASSERT_EQ(d.PrintToDevice(("LPT7:" + pdf).c_str(), pdf.c_str()), 0);
+    ASSERT_NE(d.GetPrinterDC(), nullptr);
+    EXPECT_FALSE(d.IsCardPrinterAttached());
+    EXPECT_EQ(d.EjectCard(), VX_E_CARD_PRINTER);
+    EXPECT_EQ(d.MoveCard(1, 0), VX_E_OPEN);
+    // An office printer has no card printer behind it.
+    ASSERT_EQ(VX_PrintToWindowsDevice(device, pdf.c_str()), 0);
+    ASSERT_NE(d.GetPrinterDC(), nullptr);
+    EXPECT_FALSE(d.IsCardPrinterAttached());
+    VX_CloseHandle(device);
 }
 
 }  // namespace

@@ -5,10 +5,6 @@
 // own pauses and time-outs cost nothing; the device-sim exchange is real.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <QImage>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -92,18 +88,6 @@ void Paint(CImageDriver& image, Ink ink) {
     for (int32_t y = 0; y < size.cy; ++y)
         for (int32_t x = 0; x < size.cx; ++x)
             image.GetImage()[image.DotOffset(x, y)] = static_cast<uint8_t>(ink(x, y));
-}
-
-// The picture of the last face device-sim saved under `key`.
-inline QImage Face(SimPrinter& p, const std::string& key) {
-    const std::string path = p.shown(key);
-    QImage face(QString::fromStdString(path));
-    EXPECT_FALSE(face.isNull()) << key << " " << path;
-    return face;
-}
-
-inline bool IsBlack(const QImage& face, int x, int y) {
-    return face.valid(x, y) && face.pixel(x, y) == qRgb(0, 0, 0);
 }
 
 }  // namespace simprinter

@@ -144,8 +144,10 @@ class VX_CLASS_API CPrinterDriver {
     int32_t SendBufferData(const void* data, int32_t length);
     // Sends ESC, the formatted text and CR through SendBuffer.
     int32_t SendCommand(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Reads an answer until a zero byte or CR has come or size bytes are in:
-    // the bytes received, or -12 ("<<< Printer timeout >>>").
+    // Reads an answer until a zero byte or CR has come or size bytes are in.
+    // The answer (the last one, when several came) is moved to the start of
+    // the buffer and terminated, which needs size + 1 bytes: its length, or
+    // -12 ("<<< Printer timeout >>>").
     int32_t ReadBuffer(char* buffer, int32_t size, int32_t timeoutMs);
     // Polls the printer every 10 ms until it is ready: 0, -203 on time-out
     // ("<<< Printer not ready >>>"), -202 when the progress callback asked

@@ -1,0 +1,25 @@
+// The printer settings dialog behind VX_SetupPrinter.
+#include <QApplication>
+
+#include "c_guard.h"
+#include "printer_registry.h"
+#include "printer_setup_dialog.h"
+#include "vendrix.h"
+
+extern "C" {
+
+VX_API int32_t VX_SetupPrinter(int32_t device, PRINTER_SETUP* setup) {
+    return vendrix::WithDevice(device, [&](CPrinterDriver& d) -> int32_t {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return VX_E_NO_DIALOG;
+        PRINTER_SETUP current{};
+        vendrix::RegPrinterSetup(current, false, &d);
+        vendrix::PrinterSetupDialog dialog(d, current, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted) return 2;
+        current = dialog.setup();
+        vendrix::RegPrinterSetup(current, true, nullptr);
+        if (setup) *setup = current;
+        return 1;
+    });
+}
+
+}  // extern "C"
