@@ -1,10 +1,19 @@
 // The printer settings dialog behind VX_SetupPrinter.
 #include <QApplication>
 
+#include <cstddef>
+
 #include "c_guard.h"
 #include "printer_registry.h"
 #include "printer_setup_dialog.h"
 #include "vendrix.h"
+
+// The record's layout is the one callers and the settings dialog share.
+static_assert(sizeof(PRINTER_SETUP) == 212);
+static_assert(offsetof(PRINTER_SETUP, contrast) == 152);
+static_assert(offsetof(PRINTER_SETUP, intensity) == 172);
+static_assert(offsetof(PRINTER_SETUP, monoPrint) == 192);
+static_assert(offsetof(PRINTER_SETUP, memory) == 208);
 
 extern "C" {
 

@@ -4,6 +4,7 @@
 #include "layer_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vendrix::codec {
@@ -21,9 +22,24 @@ uint64_t Load64(const uint8_t* p) {
     return v;
 }
 
-// True when one of the eight bytes of v is zero.
+// The top bit of each zero byte of v; exact up to the first zero byte
+// (a borrow may mark bytes above it).
+uint64_t ZeroBytes(uint64_t v) {
+    return (v - kOnes) & ~v & kHighBits;
+}
+
 bool HasZeroByte(uint64_t v) {
-    return ((v - kOnes) & ~v & kHighBits) != 0;
+    return ZeroBytes(v) != 0;
+}
+
+// Index of the first byte (in memory order) of v that is not zero; 8 when
+// all are.
+std::size_t FirstNonZero(uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return v ? static_cast<std::size_t>(std::countr_zero(v)) / 8 : 8;
+    } else {
+        return v ? static_cast<std::size_t>(std::countl_zero(v)) / 8 : 8;
+    }
 }
 
 bool NeedsRawEscape(uint8_t b) {
@@ -40,10 +56,10 @@ bool PlainForRawChannel(uint64_t v) {
            !HasZeroByte(v ^ (kOnes * kRawEscape));
 }
 
-// Eight bytes from `data` that hold no two equal neighbours, the eighth
-// compared with the byte after it (needs nine readable bytes).
-bool NoNeighboursEqual(const uint8_t* data) {
-    return !HasZeroByte(Load64(data) ^ Load64(data + 1));
+// How many of the eight bytes from `data` differ from the byte after each
+// (needs nine readable bytes).
+std::size_t UnequalNeighbours(const uint8_t* data) {
+    return FirstNonZero(ZeroBytes(Load64(data) ^ Load64(data + 1)));
 }
 
 std::size_t EncodeRun(uint8_t value, int32_t count, Escaping escaping, uint8_t* out) {
@@ -77,7 +93,11 @@ int32_t CountSameBytes(const uint8_t* data, std::size_t size) {
     const uint8_t v = data[0];
     const uint64_t pattern = kOnes * v;
     std::size_t i = 1;
-    while (i + 8 <= n && Load64(data + i) == pattern) i += 8;
+    while (i + 8 <= n) {
+        const std::size_t same = FirstNonZero(Load64(data + i) ^ pattern);
+        i += same;
+        if (same < 8) return static_cast<int32_t>(i);
+    }
     while (i < n && data[i] == v) ++i;
     return static_cast<int32_t>(i);
 }
@@ -85,7 +105,11 @@ int32_t CountSameBytes(const uint8_t* data, std::size_t size) {
 int32_t CountDifferentBytes(const uint8_t* data, std::size_t size) {
     const std::size_t n = std::min<std::size_t>(size, kMaxCount);
     std::size_t i = 0;
-    while (i + 9 <= size && i + 8 <= n && NoNeighboursEqual(data + i)) i += 8;
+    while (i + 9 <= size && i + 8 <= n) {
+        const std::size_t unequal = UnequalNeighbours(data + i);
+        i += unequal;
+        if (unequal < 8) break;
+    }
     while (i < n && !(i + 1 < size && data[i] == data[i + 1])) ++i;
     // The first byte always counts, even where a run begins behind it.
     return static_cast<int32_t>(n == 0 ? 0 : std::max<std::size_t>(i, 1));
@@ -106,13 +130,14 @@ std::size_t ByteOut(uint8_t value, Escaping escaping, uint8_t* out) {
 Encoded CompressColor(const uint8_t* data, std::size_t size, uint8_t* out, std::size_t limit) {
     std::size_t in = 0, w = 0;
     while (in < size && w < limit) {
-        // Eight single dots at once: below 0x80 and no two alike.
+        // Single dots, up to eight at once: below 0x80 and unlike the next.
         if (in + 9 <= size && w + 8 <= limit) {
             const uint64_t v = Load64(data + in);
-            if ((v & kHighBits) == 0 && NoNeighboursEqual(data + in)) {
-                std::memcpy(out + w, &v, sizeof v);
-                in += 8;
-                w += 8;
+            const std::size_t singles = std::min(UnequalNeighbours(data + in), FirstNonZero(v & kHighBits));
+            if (singles > 0) {
+                std::memcpy(out + w, &v, sizeof v);  // the bytes past `singles` are written over
+                in += singles;
+                w += singles;
                 continue;
             }
         }

@@ -156,24 +156,30 @@ int32_t CPrinterDriver::SendColorLayer(CImageDriver& image) {
     char header[96];
     std::snprintf(header, sizeof header, "\x1bGS %i 30 %i %i %i %i ", layer - 1, g.lineOffset,
                   g.dotOffset, g.lines, g.dots);
-    int32_t r = SendBuffer(header);
+    const int32_t r = SendBuffer(header);
     if (r < 0) return r;
 
-    const int64_t total = int64_t{g.lines} * g.dots;
+    return SendLayerData(image.GetImage(), int64_t{g.lines} * g.dots, layer,
+                         &CPrinterDriver::SendComprBuffer);
+}
+
+// The data of a layer on the raw channel, piece by piece with a report
+// after each, and the CR that ends it. The printer expects every byte the
+// header announced: an abort takes effect once the layer is complete.
+int32_t CPrinterDriver::SendLayerData(const uint8_t* data, int64_t total, int32_t layer,
+                                      int32_t (CPrinterDriver::*encoder)(const uint8_t*, int32_t)) {
     SetActiveWindow(percentStep_[0], static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
-    const uint8_t* data = image.GetImage();
     bool aborted = false;
     for (int64_t sent = 0; sent < total;) {
-        const int32_t n = SendComprBuffer(data + sent, static_cast<int32_t>(
-                                                           std::min<int64_t>(total - sent, INT32_MAX)));
+        const int32_t n = (this->*encoder)(
+            data + sent, static_cast<int32_t>(std::min<int64_t>(total - sent, INT32_MAX)));
         if (n < 0) return n;
+        if (n == 0) break;
         sent += n;
-        // The printer expects every dot the header announced: an abort
-        // takes effect once the layer is complete.
         if (Report(PR_TRANSFER, layer, sent) == 0) aborted = true;
     }
     if (HasRawChannel()) {
-        r = SendBufferData("\r", 1);
+        const int32_t r = SendBufferData("\r", 1);
         if (r < 0) return r;
     }
     if (aborted) return VX_E_ABORTED;
@@ -230,24 +236,8 @@ int32_t CPrinterDriver::SendMonochromeLayerLPT(CImageDriver& image) {
 
     // The inked box only: the header describes no more, and the bytes
     // behind it in the buffer are left-overs of the unpacked layer.
-    const int32_t total = box.lineBytes() * box.lineCount();
-    SetActiveWindow(percentStep_[0], total);
-    const uint8_t* data = image.GetImage();
-    bool aborted = false;
-    for (int32_t sent = 0; sent < total;) {
-        const int32_t n = SendShapeBufferCompr(data + sent, total - sent);
-        if (n < 0) return n;
-        if (n == 0) break;
-        sent += n;
-        if (Report(PR_TRANSFER, layer, sent) == 0) aborted = true;
-    }
-    if (HasRawChannel()) {
-        r = SendBufferData("\r", 1);
-        if (r < 0) return r;
-    }
-    if (aborted) return VX_E_ABORTED;
-    AdvanceProgress();
-    return ErrorStatus();
+    return SendLayerData(image.GetImage(), int64_t{box.lineBytes()} * box.lineCount(), layer,
+                         &CPrinterDriver::SendShapeBufferCompr);
 }
 
 int32_t CPrinterDriver::SendShapeBufferCompr(const uint8_t* data, int32_t size) {

@@ -43,6 +43,31 @@ TEST(PrinterCommands, GoToTheRawChannel) {
         {"+$C 1 14", [](int32_t d) { return VX_ModifyContrast(d, 2, 14, 1); }},
         {"+$L 4 3", [](int32_t d) { return VX_ModifyIntensity(d, 5, 3, 0); }},
         {"A 2", [](int32_t d) { return VX_PrintTestCard(d, 2); }},
+        {"IV", [](int32_t d) { return vendrix::Device(d)->PrintVarnish(); }},
+        {"IV 1", [](int32_t d) { return vendrix::Device(d)->PrintVarnishBitmap(); }},
+        {"I 5",
+         [](int32_t d) {
+             VX_SetFastmode(d, 1);
+             VX_SetMetamorphose(d, 1);
+             const int32_t r = vendrix::Device(d)->PrintBlack();
+             VX_SetFastmode(d, 0);
+             VX_SetMetamorphose(d, 0);
+             return r;
+         }},
+        {"IB 0 1 1 120 40 0042",
+         [](int32_t d) {
+             CPrinterDriver& driver = *vendrix::Device(d);
+             VX_SetBarcodeVerify(d, 2);
+             driver.SetBarcode({120, 30, 0, 40, "0042"});
+             const int32_t r = driver.PrintBlack();
+             VX_SetBarcodeVerify(d, 0);
+             return r;
+         }},
+        {"B 120 30 0 0 0 0 40 0 0042",  // the printer's own barcode after the black layer
+         [](int32_t d) {
+             CImageDriver image(simprinter::Mask(16, 16, kMaskAlongWidth));
+             return vendrix::Device(d)->SendLayer(image, 120, 30, 0, 40, "0042");
+         }},
     };
     for (const CommandCase& c : cases) {
         p.sim.reset();

@@ -262,6 +262,8 @@ class VX_CLASS_API CPrinterDriver {
     int32_t WaitBeforeCommand(int32_t ms);
     int32_t SendLayerSettings(const PRINTER_SETUP& setup);
     int32_t SendStrobeTimes(const PRINTER_SETUP& setup);
+    int32_t SendLayerData(const uint8_t* data, int64_t total, int32_t layer,
+                          int32_t (CPrinterDriver::*encoder)(const uint8_t*, int32_t));
     int32_t FinishPrint(int32_t layer);
     int32_t Varnish(const char* command);
     int32_t SendImageIMX(CImageDriver& image);
