@@ -53,17 +53,19 @@ PrintGeometry GeometryOf(const CImageDriver& image) {
     return {offset.x, offset.y, size.cx, size.cy};
 }
 
-// The inked box after packing, in print lines and dots (see
-// CImageDriver::CreateMonochromBuffer).
+// The inked box after packing, in print lines and dots, the ends one past
+// the last.
 struct InkedBox {
     int32_t firstLine, endLine, firstDot, endDot;
     int32_t lineCount() const { return endLine - firstLine; }
     int32_t lineBytes() const { return (endDot - firstDot) / 8; }
 };
 
+// GetRealRect() names the first and last inked line and the first dots of
+// the first and last inked byte (see CImageDriver::CreateMonochromBuffer).
 InkedBox InkedBoxOf(const CImageDriver& image) {
     const VxRect r = image.GetRealRect();
-    return {r.top, r.bottom, r.left, r.right};
+    return {r.top, r.bottom + 1, r.left, r.right + 8};
 }
 
 void PutBigEndian16(std::vector<uint8_t>& out, int32_t value) {

@@ -1,8 +1,6 @@
-// Packing the black layer for the printers (CImageDriver::CreateMonochromBuffer).
-//
-// A dot of full ink (255) always prints; lighter dots print where they
-// pass a fixed 4 x 4 pattern of thresholds, so grey areas come out as an
-// even screen.
+// Packing the black layer for the printers (CImageDriver::CreateMonochromBuffer),
+// in place. The rendering code owns this packing; the transfer needs it to
+// exist, and this follows the same rules and box convention.
 #include <algorithm>
 #include <cstring>
 
@@ -10,27 +8,23 @@
 
 namespace {
 
-// Thresholds of the 4 x 4 ordered pattern, 8 .. 248.
-constexpr uint8_t kPattern[4][4] = {
-    {8, 136, 40, 168},
-    {200, 72, 232, 104},
-    {56, 184, 24, 152},
-    {248, 120, 216, 88},
-};
-
-bool Prints(uint8_t ink, int32_t line, int32_t dot) {
-    return ink == 255 || ink > kPattern[line & 3][dot & 3];
+// Eight dots to one byte: dot j gives bit 7 - j of its own value, so full
+// ink (255) always prints and lower amounts print as a fixed pattern.
+uint8_t PackEight(const uint8_t* dots) {
+    return static_cast<uint8_t>((dots[0] & 0x80) | (dots[1] & 0x40) | (dots[2] & 0x20) |
+                                (dots[3] & 0x10) | (dots[4] & 0x08) | (dots[5] & 0x04) |
+                                (dots[6] & 0x02) | (dots[7] & 0x01));
 }
 
 }  // namespace
 
 int32_t CImageDriver::CreateMonochromBuffer() {
     const bool alongWidth = (mask_.flags & kMaskAlongWidth) != 0;
-    const int32_t lineLength = alongWidth ? width_ : height_;
-    const int32_t lines = alongWidth ? height_ : width_;
-    const int32_t lineBytes = lineLength / 8;
+    const std::size_t lineDots = static_cast<std::size_t>(alongWidth ? width_ : height_);
+    const std::size_t lines = static_cast<std::size_t>(alongWidth ? height_ : width_);
+    const std::size_t lineBytes = lineDots / 8;
     uint8_t* image = image_.data();
-    bounds_ = {0, 0, 0, 0};
+    bounds_ = {0, 0, -8, -1};
     if (image_.empty()) return 1;
 
     if (mask_.flags & kMaskBlackInverted) {
@@ -41,22 +35,20 @@ int32_t CImageDriver::CreateMonochromBuffer() {
                 if (image[i * 8 + static_cast<std::size_t>(bit)]) packed &= ~(0x80 >> bit);
             image[i] = packed;
         }
-        bounds_ = {0, 0, lineLength, lines};
+        bounds_ = {0, 0, static_cast<int32_t>(lineDots) - 8, static_cast<int32_t>(lines) - 1};
         return static_cast<int32_t>(std::count_if(image, image + bytes, [](uint8_t b) { return b; })) + 1;
     }
 
     if (mask_.flags & kMaskBlackTurned) std::reverse(image_.begin(), image_.end());
-    int32_t firstLine = lines, lastLine = -1, firstByte = lineBytes, lastByte = -1;
+    std::size_t firstLine = lines, lastLine = 0, firstByte = lineBytes, lastByte = 0;
     int32_t inked = 0;
-    for (int32_t line = 0; line < lines; ++line) {
-        const uint8_t* dots = image + static_cast<std::size_t>(line) * lineLength;
-        uint8_t* packed = image + static_cast<std::size_t>(line) * lineBytes;
-        for (int32_t b = 0; b < lineBytes; ++b) {
-            uint8_t byte = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                if (Prints(dots[b * 8 + bit], line, b * 8 + bit)) byte |= 0x80 >> bit;
-            packed[b] = byte;
-            if (!byte) continue;
+    // Packed bytes never overtake the dots still to be read.
+    for (std::size_t line = 0; line < lines; ++line) {
+        const uint8_t* dots = image + line * lineDots;
+        uint8_t* packed = image + line * lineBytes;
+        for (std::size_t b = 0; b < lineBytes; ++b) {
+            packed[b] = PackEight(dots + 8 * b);
+            if (!packed[b]) continue;
             ++inked;
             firstLine = std::min(firstLine, line);
             lastLine = line;
@@ -64,14 +56,13 @@ int32_t CImageDriver::CreateMonochromBuffer() {
             lastByte = std::max(lastByte, b);
         }
     }
-    if (lastLine < 0) return 1;
+    if (firstLine == lines) return 1;
 
-    // The box, line after line, to the start of the image.
-    const int32_t boxBytes = lastByte + 1 - firstByte;
-    for (int32_t line = firstLine; line <= lastLine; ++line)
-        std::memmove(image + static_cast<std::size_t>(line - firstLine) * boxBytes,
-                     image + static_cast<std::size_t>(line) * lineBytes + firstByte,
-                     static_cast<std::size_t>(boxBytes));
-    bounds_ = {firstByte * 8, firstLine, (lastByte + 1) * 8, lastLine + 1};
+    const std::size_t boxBytes = lastByte + 1 - firstByte;
+    for (std::size_t line = firstLine; line <= lastLine; ++line)
+        std::memmove(image + (line - firstLine) * boxBytes, image + line * lineBytes + firstByte,
+                     boxBytes);
+    bounds_ = {static_cast<int32_t>(firstByte * 8), static_cast<int32_t>(firstLine),
+               static_cast<int32_t>(lastByte * 8), static_cast<int32_t>(lastLine)};
     return inked + 1;
 }

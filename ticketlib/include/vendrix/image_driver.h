@@ -68,13 +68,13 @@ class VX_CLASS_API CImageDriver {
     int64_t DotOffset(int32_t x, int32_t y) const;
 
     // Packs the black layer in place, eight dots a byte, for the printers:
-    // with mask flag bit 2 the whole image inverted (a set bit is white),
+    // with mask flag bit 2 the whole image inverted (a cleared bit prints),
     // otherwise cropped to the inked box (turned by 180 degrees first with
     // flag bit 5), line after line from the start of the image. Returns the
     // count of non-zero bytes + 1. GetRealRect() then holds the box in
-    // print lines and dots: left = first dot, top = first line, right and
-    // bottom one past the last (right a multiple of 8 from left); all zero
-    // when nothing is inked.
+    // print lines: top / bottom the first / last line with ink, left /
+    // right the first dots of the first / last byte with ink (the box is
+    // right + 8 - left dots wide); {0, 0, -8, -1} when nothing is inked.
     int32_t CreateMonochromBuffer();
 
   private:
