@@ -6,7 +6,7 @@
 // Raw channel, black layer (packed, cropped to the inked box):
 //   ESC "G x y 2 bytes-per-line lines 1" CR  ESC "Z"  escaped data  CR
 //   then ESC "I mode" CR (or "IB ..." with barcode verification).
-// OPOS coder, black layer (geometry in oposHeader below):
+// OPOS coder, black layer (geometry in OposLayoutOf below):
 //   link command '@' "G" first end dots lines, then the box's bytes raw in
 //   pieces of 500 and one checksum byte; "@I" prints.
 // Inkora Max: ZR_DrawImage with the unpacked layer, ZR_PrintTicket.
@@ -14,6 +14,7 @@
 // With mask flag bit 0 set the print lines run along the ticket's width,
 // and the header names X, Y, W, H in the printer's order (exchanged).
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>

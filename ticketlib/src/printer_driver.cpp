@@ -2,10 +2,6 @@
 #include "vendrix/printer_driver.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-
-#include <unistd.h>
 
 #include <zorlink32.h>
 
