@@ -62,7 +62,7 @@ QRgb Expected(const Layers& l, int32_t x, int32_t y) {
     return qRgb(255 - 8 * amount(2), 255 - 8 * amount(1), 255 - 8 * amount(0));
 }
 
-// Sends every layer given and prints the face.
+// Sends every layer given and prints the face (black last, as it ends it).
 void SendFace(SimPrinter& p, CImageDriver& image, const Layers& l) {
     for (int32_t layer = kLayerYellow; layer <= kLayerCyan; ++layer) {
         if (!l.colour[layer - 1]) continue;
@@ -72,8 +72,7 @@ void SendFace(SimPrinter& p, CImageDriver& image, const Layers& l) {
     }
     image.SetColor(kLayerBlack);
     Paint(image, [&](int32_t x, int32_t y) { return l.black(x, y) ? 255 : 0; });
-    ASSERT_EQ(p.driver().SendLayer(image, 0, 0, 0, 0, ""), 0);
-    ASSERT_EQ(p.driver().PrintOut(), 0);
+    ASSERT_EQ(p.driver().PrintLayer(image, 0, 0, 0, 0, ""), 0);  // sent and printed
 }
 
 void ExpectLptFace(SimPrinter& p, const CImageDriver& image, const Layers& l) {

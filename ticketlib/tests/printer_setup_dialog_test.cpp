@@ -194,6 +194,28 @@ class PrinterSetupDialogTest : public QObject {
         printer_->sim.waitForShown("lpt-firmware-bytes", "2300");
     }
 
+    void outputFileIsChosenInASaveDialog() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("karte.510");
+        QVERIFY(VX_SetOutputType(printer_->device, CPrinterDriver::kOutputToFile) == 0);
+        QString offered;
+        whenShown<QFileDialog>([&](QFileDialog* files) {
+            QCOMPARE(files->objectName(), QString("outputFileDialog"));
+            offered = find<QLineEdit>(files, "fileNameEdit")->text();
+            choose(files, path);
+        });
+        QCOMPARE(VX_BeginTicket(printer_->device), 0);
+        QCOMPARE(offered, QString("image.510"));
+        QVERIFY(VX_ModifyContrast(printer_->device, 1, 4, 0) == 0);
+        QVERIFY(VX_EndTicket(printer_->device) == 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\x1b+$C 0 4\r"));
+        // Cancelled: no ticket.
+        whenShown<QFileDialog>([](QFileDialog* files) { files->reject(); });
+        QCOMPARE(VX_BeginTicket(printer_->device), VX_E_NO_ANSWER);
+    }
+
     void testDialogCommandsAndReadBack() {
         printer_->sim.command("lpt-resistances text");
         QVERIFY(VX_ModifyIntensity(printer_->device, 4, 13, 0) == 0);
