@@ -20,6 +20,13 @@ namespace devsim {
 
 namespace {
 
+// The words of a control command from `from` on, as one text.
+std::string wordsFrom(const std::vector<std::string>& w, size_t from) {
+    std::string text;
+    for (size_t i = from; i < w.size(); ++i) text += (i > from ? " " : "") + w[i];
+    return text;
+}
+
 class LptPrinterModule : public Module {
   public:
     std::string_view name() const override { return "lpt-printer"; }
@@ -38,9 +45,7 @@ class LptPrinterModule : public Module {
                 return true;
             }
             if (w[0] == "lpt-error" && w.size() >= 2) {
-                std::string text;
-                for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
-                printer_.setError(std::stoi(w[1]), text);
+                printer_.setError(std::stoi(w[1]), wordsFrom(w, 2));
                 return true;
             }
             if (w[0] == "lpt-value" && w.size() == 3) {
@@ -52,15 +57,11 @@ class LptPrinterModule : public Module {
                 return true;
             }
             if (w[0] == "lpt-setting-answer" && w.size() >= 2) {
-                std::string text;
-                for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
-                printer_.setNextSettingAnswer(text);
+                printer_.setNextSettingAnswer(wordsFrom(w, 1));
                 return true;
             }
             if (w[0] == "lpt-version" && w.size() >= 3) {
-                std::string text;
-                for (size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
-                printer_.setVersion(std::stoi(w[1]), text);
+                printer_.setVersion(std::stoi(w[1]), wordsFrom(w, 2));
                 return true;
             }
             if (w[0] == "lpt-commands" && w.size() <= 2) {
