@@ -26,6 +26,12 @@ class MachineClock final : public Clock {
     void Sleep(int64_t ms) override {
         if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
+
+    int Millisecond() const override {
+        using namespace std::chrono;
+        const auto now = system_clock::now().time_since_epoch();
+        return static_cast<int>(duration_cast<milliseconds>(now).count() % 1000);
+    }
 };
 
 }  // namespace
@@ -40,6 +46,12 @@ ManualClock::ManualClock(DateTime start) : base_(start) {}
 DateTime ManualClock::Now() const {
     std::lock_guard lock(mutex_);
     return AddSeconds(base_, (steadyMs_ - baseMs_) / 1000);
+}
+
+int ManualClock::Millisecond() const {
+    std::lock_guard lock(mutex_);
+    const int64_t ms = (steadyMs_ - baseMs_) % 1000;
+    return static_cast<int>(ms < 0 ? ms + 1000 : ms);
 }
 
 int64_t ManualClock::SteadyMs() const {

@@ -82,4 +82,17 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        if (!NextUtf8CodePoint(text, i, c)) return std::nullopt;
+        const auto byte = Windows1252Byte(c);
+        if (!byte) return std::nullopt;
+        out.push_back(static_cast<char>(*byte));
+    }
+    return out;
+}
+
 }  // namespace common

@@ -47,13 +47,16 @@ TEST(ManualClock, SleepAdvancesTimeWithoutWaitingAndCrossesMidnight) {
     clock.Sleep(800);
     EXPECT_EQ(clock.SteadyMs() - start, 800);
     EXPECT_EQ(clock.Now(), (DateTime{2024, 12, 31, 23, 59, 59}));
+    EXPECT_EQ(clock.Millisecond(), 800);
     clock.Advance(200);
+    EXPECT_EQ(clock.Millisecond(), 0);
     EXPECT_EQ(clock.Now(), (DateTime{2025, 1, 1, 0, 0, 0}));
     EXPECT_EQ(clock.Today(), (DateTime{2025, 1, 1, 0, 0, 0}));
     EXPECT_EQ(clock.Slept(), 800);
     clock.SetNow(DateTime{2025, 3, 1, 8, 0, 0});
-    clock.Advance(61000);
+    clock.Advance(61250);
     EXPECT_EQ(clock.Now(), (DateTime{2025, 3, 1, 8, 1, 1}));
+    EXPECT_EQ(clock.Millisecond(), 250);
 }
 
 TEST(SystemClock, SteadyTimeNeverRunsBackwards) {
@@ -62,6 +65,8 @@ TEST(SystemClock, SteadyTimeNeverRunsBackwards) {
     const int64_t b = clock.SteadyMs();
     EXPECT_LE(a, b);
     EXPECT_TRUE(clock.Now().Valid());
+    EXPECT_GE(clock.Millisecond(), 0);
+    EXPECT_LT(clock.Millisecond(), 1000);
 }
 
 }  // namespace

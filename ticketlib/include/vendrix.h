@@ -38,9 +38,11 @@ extern "C" {
 
 /* Error codes of the library itself. */
 #define VX_E_HANDLE (-1)         /* bad handle, no free slot, text line failed */
+#define VX_E_LINE (-1)           /* an object's text line or font failed, a barcode does not fit */
 #define VX_E_SEND (-2)           /* printer command or data block not sent */
 #define VX_E_OPEN (-5)           /* port or raw output port did not open */
 #define VX_E_PICTURE (-6)        /* loading or drawing a picture failed */
+#define VX_E_RENDER (-6)         /* rendering a ticket face failed */
 #define VX_E_RANGE (-53)         /* argument out of range (date, info code) */
 #define VX_E_NO_DATA_MASK (-57)  /* no such data mask */
 #define VX_E_BARCODE_ODD (-206)  /* barcode text has an odd number of digits */

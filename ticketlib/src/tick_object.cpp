@@ -112,6 +112,7 @@ int32_t CTickObject::SelectMask(int32_t index) {
     auto driver = std::make_unique<CImageDriver>(mask.header);
     if (!driver->IsValid()) return -303;
     driver->SuppressBlack(suppressBlack_);
+    driver->SetLineMaker([this](const char* text) { return CreateLine(text); });
     objects_ = MaskObjects(image_, mask);
     pictures_.reserve(objects_.size());
     for (const MaskObject& o : objects_) {

@@ -6,16 +6,9 @@
 namespace ted {
 
 std::string Utf8ToCp1252(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = 0;
-        if (!common::NextUtf8CodePoint(text, i, c)) throw SourceError("text is not UTF-8");
-        const auto byte = common::Windows1252Byte(c);
-        if (!byte) throw SourceError("character not in windows-1252");
-        out.push_back(static_cast<char>(*byte));
-    }
-    return out;
+    auto out = common::Utf8ToWindows1252(text);
+    if (!out) throw SourceError("text is not UTF-8 or holds a character not in windows-1252");
+    return *out;
 }
 
 std::string Cp1252ToUtf8(const std::string& text) { return common::Windows1252ToUtf8(text); }

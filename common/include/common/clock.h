@@ -24,6 +24,11 @@ class Clock {
     // Pauses the caller for `ms` milliseconds (nothing for 0 or less).
     virtual void Sleep(int64_t ms) = 0;
 
+    // The millisecond within the current second (0..999), for names that
+    // must differ within one second. Read apart from Now(), so near a
+    // second's turn the two may belong to different seconds.
+    virtual int Millisecond() const { return 0; }
+
     DateTime Today() const { return Now().Date(); }
 };
 
@@ -41,6 +46,7 @@ class ManualClock : public Clock {
     DateTime Now() const override;
     int64_t SteadyMs() const override;
     void Sleep(int64_t ms) override;
+    int Millisecond() const override;
 
     // Moves both clocks forward.
     void Advance(int64_t ms);

@@ -26,5 +26,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 
 // windows-1252 bytes as UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
+// UTF-8 text as windows-1252 bytes; none when the text is not UTF-8 or holds
+// a character the code page lacks.
+std::optional<std::string> Utf8ToWindows1252(std::string_view text);
 
 }  // namespace common

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "station_formats.h"
+#include "update_status_line.h"
 #include "window_placement.h"
 
 namespace mirandol {
@@ -45,11 +46,8 @@ TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
 
-    auto* updateRow = new QHBoxLayout;
-    labUpdateStatus_ = named<QLabel>("labUpdateStatus", central);
-    updateRow->addWidget(named<QLabel>("ImageAnimate", central));
-    updateRow->addWidget(labUpdateStatus_, 1);
-    layout->addLayout(updateRow);
+    updateStatus_ = new TUpdateStatusLine(central);
+    layout->addWidget(updateStatus_);
 
     pcMain_ = named<QStackedWidget>("pcMain", central);
     pcMain_->addWidget(buildIssuePage());

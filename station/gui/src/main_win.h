@@ -18,6 +18,8 @@ class QTableWidget;
 
 namespace mirandol {
 
+class TUpdateStatusLine;
+
 // The station's main window: update status line, the page area (issue page
 // and pre-production page, tabs hidden), the button area switched with the
 // page, and the status bar with the device type and device state.
@@ -57,6 +59,9 @@ class TMainWin : public QMainWindow {
     // without the closing question.
     void closeWithoutQuestion();
 
+    // `labUpdateStatus` and `ImageAnimate`.
+    TUpdateStatusLine& updateStatusLine() { return *updateStatus_; }
+
   signals:
     void settingsRequested();             // "&Einstellungen"
     void infoRequested();                 // "Inf&o..."
@@ -77,7 +82,7 @@ class TMainWin : public QMainWindow {
     QWidget* buildWhitelistButtons();
     void pStatusMouseDown(const QPoint& globalPos);
 
-    QLabel* labUpdateStatus_;
+    TUpdateStatusLine* updateStatus_;
     QStackedWidget* pcMain_;
     QStackedWidget* pcButtons_;
     QFrame* pStatus_;

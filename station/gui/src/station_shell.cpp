@@ -8,6 +8,8 @@
 #include <QPrinterInfo>
 
 #include "station_formats.h"
+#include "update_boxes.h"
+#include "update_status_line.h"
 
 namespace mirandol {
 
@@ -30,6 +32,7 @@ StationShell::StationShell(StationEnvironment env) {
     tDayChecker_.setInterval(10000);
     tNextUpdate_.setObjectName("tNextUpdate");
     tNextUpdate_.setInterval(100);
+    tNextUpdate_.setSingleShot(true);
     tNextCard_.setObjectName("tNextCard");
     tNextCard_.setInterval(10);
     tNextCard_.setSingleShot(true);
@@ -52,6 +55,10 @@ StationShell::StationShell(StationEnvironment env) {
     connect(mainWin_.get(), &TMainWin::settingsRequested, this,
             [this] { station_->ApplySettings(); });
     connect(mainWin_.get(), &TMainWin::infoRequested, this, [this] { about_->exec(); });
+    connect(&tNextUpdate_, &QTimer::timeout, this, [this] { station_->updates().tNextUpdateTimer(); });
+    connect(&mainWin_->updateStatusLine(), &TUpdateStatusLine::imageClicked, this,
+            [this] { station_->updates().ImageAnimateClick(); });
+    connect(mainWin_.get(), &TMainWin::closing, this, [this] { station_->updates().FormCloseQuery(); });
     connect(mainWin_.get(), &TMainWin::cardFeedChosen, this, [this](int position) {
         station_->settings().GetCard = position;
         WriteSettingInt(station_->settingsFile(), "Get Card", position);
@@ -196,6 +203,28 @@ std::optional<SettingsDialogValues> StationShell::RunSettingsDialog(
 
 void StationShell::ProcessEvents() {
     QCoreApplication::processEvents();
+}
+
+void StationShell::ShowUpdateStatus(const std::string& text) {
+    mainWin_->updateStatusLine().setStatusText(q(text));
+}
+
+void StationShell::ShowUpdatePicture(UpdatePicture picture, bool handCursor) {
+    mainWin_->updateStatusLine().showPicture(QString::fromLatin1(UpdatePictureName(picture)),
+                                             handCursor);
+}
+
+void StationShell::InformationBox(const std::string& text) {
+    ShowUpdateInformation(mainWin_.get(), text);
+}
+
+bool StationShell::InformationQuestion(const std::string& text) {
+    return AskUpdateQuestion(mainWin_.get(), text);
+}
+
+void StationShell::RunOnWindowThread(std::function<void()> task) {
+    // Queued on the shell: dropped when the shell is gone before it runs.
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
 QString SystemDefaultPrinter() {

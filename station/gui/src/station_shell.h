@@ -65,6 +65,14 @@ class StationShell : public QObject, public StationView {
     bool StartTimerRunning() const override { return StartTimer_.isActive(); }
     void StartDayChecker() override { tDayChecker_.start(); }
     void ProcessEvents() override;
+    void ShowUpdateStatus(const std::string& text) override;
+    void ShowUpdatePicture(UpdatePicture picture, bool handCursor) override;
+    void InformationBox(const std::string& text) override;
+    bool InformationQuestion(const std::string& text) override;
+    void StartNextUpdateTimer() override { tNextUpdate_.start(); }
+    void StopNextUpdateTimer() override { tNextUpdate_.stop(); }
+    void RunOnWindowThread(std::function<void()> task) override;
+    void CloseProgram() override { mainWin_->closeWithoutQuestion(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,13 +1,15 @@
 #include "version_text.h"
 
+#include "station/program_version.h"
+
 namespace mirandol {
 
 QString VersionText(int major, int minor, int release) {
-    return QStringLiteral("%1.%2%3").arg(major).arg(minor).arg(release);
+    return QString::fromStdString(FormatVersion(major, minor, release));
 }
 
 QString ProgramVersionText() {
-    return VersionText(MIRANDOL_VERSION_MAJOR, MIRANDOL_VERSION_MINOR, MIRANDOL_VERSION_PATCH);
+    return QString::fromStdString(ProgramVersion());
 }
 
 }  // namespace mirandol

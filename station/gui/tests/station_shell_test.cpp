@@ -18,6 +18,7 @@
 #include "station/station_environment.h"
 #include "station_shell.h"
 #include "testsupport/test_paths.h"
+#include "update_status_line.h"
 
 using namespace mirandol;
 namespace fs = std::filesystem;
@@ -184,6 +185,49 @@ class StationShellTest : public QObject {
         QVERIFY(ini.find("PINC=" + TNorvaCrypt().Encrypt(sim.pinc())) != std::string::npos);
         QVERIFY(ini.find("QLID=" + std::to_string(sim.qlid())) != std::string::npos);
         shell.mainWin().closeWithoutQuestion();
+    }
+
+    // After the login the update check runs; a new program waits for the
+    // operator, goes into place on the picture's click and Yes, and the
+    // next click ends the program without the closing question.
+    void updateCheckAfterLoginAndActivation() {
+        testsupport::TempDir files;
+        std::filesystem::create_directories(files / "Mirandol");
+        std::ofstream(files / "Mirandol/mirandol") << "neues Programm";
+        std::ofstream(files / "manifest.txt") << "Mirandol/mirandol | 1.1.5\n";
+        serversim::ServerSimOptions options;
+        options.https = false;
+        options.updateDir = files.path();
+        serversim::ServerSim sim(options);
+        Folder folder("GerType=7\r\nSOAP URL=127.0.0.1\r\nSOAP SSL=0\r\nSOAP Port=" +
+                      std::to_string(sim.httpPort()) + "\r\nQLID=" + std::to_string(sim.qlid()) +
+                      "\r\nPINC=" + TNorvaCrypt().Encrypt(sim.pinc()) +
+                      "\r\nUpdate URL=http://127.0.0.1:" + std::to_string(sim.httpPort()) + "\r\n");
+        std::ofstream(folder.dir / "mirandol") << "altes Programm";
+        StationShell shell(folder.env());
+        auto* label = shell.mainWin().findChild<QLabel*>("labUpdateStatus");
+        auto* image = shell.mainWin().findChild<TImageAnimate*>("ImageAnimate");
+        ModalAnswer settings(isSettingsDialog, [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        shell.mainWin().show();
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString("Neue Version (1.1.5)"), 30000);
+        QVERIFY(image->isVisible());
+        QCOMPARE(image->cursor().shape(), Qt::PointingHandCursor);
+
+        const auto textHas = [](const char* part) {
+            return [part](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                return box && box->text().contains(part);
+            };
+        };
+        ModalAnswer yes(textHas("Die neue Version hat die Nummer 1.1.5"), click(QMessageBox::Yes));
+        ModalAnswer ok(textHas("Update erfolgreich"), click(QMessageBox::Ok));
+        QTest::mouseClick(image, Qt::LeftButton);
+        QTRY_VERIFY(yes.done && ok.done);
+        std::ifstream in(folder.dir / "mirandol");
+        QCOMPARE(std::string((std::istreambuf_iterator<char>(in)), {}), std::string("neues Programm"));
+        QTest::mouseClick(image, Qt::LeftButton);
+        QTRY_VERIFY(!shell.mainWin().isVisible());
+        QVERIFY(!QApplication::activeModalWidget());  // no closing question
     }
 };
 

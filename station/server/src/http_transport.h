@@ -1,8 +1,12 @@
-// One HTTP POST through libcurl. Internal to the server link.
+// HTTP through libcurl: one POST (guest-card server, update service) and
+// one GET into a file (update downloads). Internal to the server link.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,9 +28,16 @@ struct TransportError : std::runtime_error {
     bool timedOut;  // the transport's own time limit ran out
 };
 
+struct BasicAuth {
+    std::string user;
+    std::string password;
+};
+
 struct HttpPost {
     std::string url;
     std::string body;
+    std::string contentType = "text/xml; charset:windows-1252";
+    std::optional<BasicAuth> auth;  // none: no Authorization header at all
     TlsOptions tls;
     // Whole exchange, connection included.
     std::chrono::milliseconds timeout{30000};
@@ -38,8 +49,25 @@ struct HttpPost {
 // before any worker runs (repeated calls do nothing).
 void initServerLink();
 
-// Sends the request with the headers of the guest-card protocol and
+// Sends the request with its content type and "Accept: gzip,deflate" and
 // returns whatever status came back. Throws TransportError.
 HttpReply postRequest(const HttpPost& post);
+
+struct HttpDownload {
+    std::string url;
+    TlsOptions tls;
+    // Connection set-up; a transfer that stalls (no byte for this long) is
+    // given up as well.
+    std::chrono::milliseconds connectTimeout{30000};
+    std::chrono::milliseconds stallTimeout{60000};
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Fetches the address with "Accept: */*", the user agent "UtilMind HTTPGet"
+// and no caches, following redirects within http and https, and writes the
+// body to `out`. Returns the number of bytes written. Throws TransportError
+// for anything short of a complete body with a 2xx status (a transfer cut
+// off before its announced length included).
+int64_t downloadToFile(const HttpDownload& download, std::FILE* out);
 
 }  // namespace mirandol::server

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 
 struct ZRTime;
 class CPrinterDriver;
+class QPainter;
 
 class VX_CLASS_API CTickObject {
   public:
@@ -45,6 +48,30 @@ class VX_CLASS_API CTickObject {
     const std::vector<MaskObject>& GetObjects() const { return objects_; }
     // Decoded picture of object `index` of the selection (empty for others).
     const CPicture& GetPicture(std::size_t index) const;
+
+    // Rendering. Photo objects are numbered 0, 1, ... in mask order; a
+    // photo source answers the image file bytes of photo k (any format the
+    // picture decoder reads), or nothing, which leaves that object out.
+    using PhotoSource = std::function<std::span<const uint8_t>(int32_t photoNumber)>;
+    struct RenderIssue {
+        int32_t object;    // index in the mask
+        int32_t result;    // ConvertObject's answer (negative: it failed)
+        std::string text;  // the error text (Latin-1), may be empty
+    };
+
+    // Renders layer `layer` (1..5) of the selected mask into the image
+    // driver's image, cleared first, with the integrated barcode text: 0, or
+    // -304 without a selected mask, or -6 when an object failed (every
+    // object is still tried). `issues`, when given, receives the failed
+    // objects and those that could not draw a picture, font or barcode.
+    int32_t RenderLayer(int32_t layer, const PhotoSource& photos = {},
+                        std::vector<RenderIssue>* issues = nullptr);
+
+    // Draws the selected mask in colour as on an office printer or the
+    // screen, one painter unit per dot (200 per inch), objects moved by the
+    // print position. Text lines that fail are left out. 0, or -304
+    // without a selected mask.
+    int32_t DrawObjects(QPainter& painter, const PhotoSource& photos = {});
 
     // Ticket variables.
     int32_t SetData(int32_t number, int32_t value);

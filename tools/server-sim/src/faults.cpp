@@ -15,7 +15,8 @@ const std::vector<std::pair<const char*, FaultKind>> kKinds = {
     {"refuse", FaultKind::Refuse},
     {"hang", FaultKind::Hang},
     {"raw", FaultKind::Raw},
-    {"corrupt", FaultKind::Corrupt}};
+    {"corrupt", FaultKind::Corrupt},
+    {"cut", FaultKind::Cut}};
 
 const char* kOps[] = {"any",    "startup",    "produce",     "newcard", "whitelist",
                       "status", "ticketinfo", "getversions", "download"};
@@ -55,7 +56,8 @@ void checkOp(const std::string& op) {
 
 bool Fault::processes() const {
     if (process) return *process;
-    return kind == FaultKind::Delay || kind == FaultKind::BrokenXml || kind == FaultKind::Corrupt;
+    return kind == FaultKind::Delay || kind == FaultKind::BrokenXml || kind == FaultKind::Corrupt ||
+           kind == FaultKind::Cut;
 }
 
 Fault parseFaultOption(const std::string& option) {

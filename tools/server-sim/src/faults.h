@@ -22,6 +22,7 @@ enum class FaultKind {
     Hang,        // read the request, never answer
     Raw,         // this body as the reply, with status 200
     Corrupt,     // a download with one byte changed (wrong digest)
+    Cut,         // half of the reply, then the connection is closed
 };
 
 struct Fault {

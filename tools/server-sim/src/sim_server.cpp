@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "cut_reply.h"
 #include "soap_message.h"
 #include "update_service.h"
 #include "wire_text.h"
@@ -77,6 +78,9 @@ void SimServer::guestCard(const httplib::Request& req, httplib::Response& res) {
         res.set_content("simulated HTTP status " + std::to_string(fault->status), "text/plain");
     } else if (fault->kind == FaultKind::Refuse) {
         res.set_content(refusalReply(replyElement, fault->rslt, fault->info), kXmlType);
+    } else if (fault->kind == FaultKind::Cut) {
+        if (reply.empty()) reply = refusalReply(replyElement, fault->rslt, fault->info);
+        sendCut(res, std::move(reply), kXmlType);
     } else {  // BrokenXml, Corrupt
         if (reply.empty()) reply = refusalReply(replyElement, fault->rslt, fault->info);
         res.set_content(breakXml(reply, fault->truncated), kXmlType);

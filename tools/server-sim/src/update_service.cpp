@@ -1,5 +1,7 @@
 #include "update_service.h"
 
+#include "cut_reply.h"
+
 #include <openssl/evp.h>
 
 #include <fstream>
@@ -178,6 +180,9 @@ void UpdateService::getVersions(const httplib::Request& req, httplib::Response& 
             case FaultKind::Corrupt:
                 text = text.substr(0, text.size() / 2);
                 break;
+            case FaultKind::Cut:
+                sendCut(res, std::move(text), "application/json");
+                return;
             case FaultKind::Delay:
                 break;
         }
@@ -217,6 +222,9 @@ void UpdateService::download(const httplib::Request& req, httplib::Response& res
                 else
                     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
                 break;
+            case FaultKind::Cut:
+                sendCut(res, std::move(bytes), "application/octet-stream");
+                return;
             case FaultKind::Refuse:
             case FaultKind::Delay:
                 break;

@@ -17,6 +17,7 @@ TEST(Faults, OptionsParseOrNameTheirFault) {
     EXPECT_TRUE(parseFaultOption("broken-xml").processes());
     EXPECT_EQ(parseFaultOption("delay:ms=250").delayMs, 250);
     EXPECT_TRUE(parseFaultOption("http-status:process=1").processes());
+    EXPECT_EQ(parseFaultOption("cut:op=download").kind, FaultKind::Cut);
 
     for (const char* bad : {"explode", "refuse:rslt=3", "http-status:status=101", "delay:ms=x",
                             "delay:op=everything", "delay:count=-1", "refuse:rslt"}) {

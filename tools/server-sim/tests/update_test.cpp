@@ -80,6 +80,10 @@ TEST_F(UpdateServiceTest, ListsFilesWithDigestsAndServesThem) {
     sim.addFault(json{{"kind", "corrupt"}, {"op", "download"}, {"count", 1}});
     EXPECT_NE(md5(client.Get("/files/Mirandol/mirandol")->body), program["hashval"]);
     EXPECT_EQ(md5(client.Get("/files/Mirandol/mirandol")->body), program["hashval"]);
+    // A cut download: half the bytes, then the connection drops.
+    sim.addFault(json{{"kind", "cut"}, {"op", "download"}, {"count", 1}});
+    EXPECT_FALSE(client.Get("/files/Mirandol/mirandol"));
+    EXPECT_EQ(client.Get("/files/Mirandol/mirandol")->body.size(), 18u);
 
     struct Case {
         std::string body;

@@ -57,6 +57,7 @@ void Station::FirstActivation() {
             loggedIn_ = true;
             RefreshProfileView(true);
             ResendUnconfirmed();
+            CheckForUpdates();
         } else {
             view_.ErrorBox(loginErrorText(soap_->ResultCode(), soap_->ErrorText()));
             if (!transported) OpenSettingsUnlessTimerRuns();
@@ -72,6 +73,7 @@ void Station::ApplySettings() {
     if (!values) return;
     if (TakeOverDialogValues(*values, settings_, crypt_)) deviceInitialised_ = false;
     WriteSettings();
+    updates_.StopRequest();
 
     const bool timerWasRunning = view_.StartTimerRunning();
     view_.SelectTicketPrinter(settings_.Standarddrucker);
@@ -82,8 +84,11 @@ void Station::ApplySettings() {
 
     loggedIn_ = false;
     ConfigureSoap();
-    if (settings_.Qlid != 0 && !DecryptSetting(settings_.PincEncrypted).empty() && Login())
+    if (settings_.Qlid != 0 && !DecryptSetting(settings_.PincEncrypted).empty() && Login()) {
         ResendUnconfirmed();
+        updates_.AbortDownload();
+        CheckForUpdates();
+    }
     view_.SetIssueEnabled(loggedIn_);
     RefreshProfileView(true);
     if (timerWasRunning) view_.StartStartTimer();
@@ -102,6 +107,7 @@ void Station::DayChange() {
         loggedIn_ = true;
         RefreshProfileView(true);
         ResendUnconfirmed();
+        CheckForUpdates();
     }
 }
 

@@ -6,7 +6,24 @@
 
 namespace mirandol {
 
-Station::Station(StationView& view, StationEnvironment env) : view_(view), env_(std::move(env)) {
+namespace {
+UpdateEnvironment updateEnvironment(const StationEnvironment& env) {
+    UpdateEnvironment u;
+    u.folder = env.folder;
+    u.programVersion = env.programVersion;
+    u.tls = env.tls;
+    u.clock = env.clock;
+    return u;
+}
+}  // namespace
+
+Station::Station(StationView& view, StationEnvironment env)
+    : view_(view),
+      env_(std::move(env)),
+      updates_(view_, updateEnvironment(env_), [this] {
+          return UpdateAccess{settings_.UpdateUrl, settings_.UpdateAuth, settings_.UpdateAuthUser,
+                              DecryptSetting(settings_.UpdateAuthPassEncrypted), settings_.Qlid};
+      }) {
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
     if (!env_.today) env_.today = store::LocalNow;
@@ -65,6 +82,8 @@ bool Station::FormShow() {
 }
 
 void Station::FormDestroy() {
+    updates_.StopRequest();
+    updates_.AbortDownload();
     store_.Close();
     if (binding_.deviceLibraryBound()) DisconnectDevice();
     ReleaseLibraries();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "builtin_masks.h"
+#include "station/program_version.h"
 #include "common/registry.h"
 
 namespace mirandol {
@@ -41,6 +42,7 @@ StationEnvironment MachineStationEnvironment(const fs::path& folder,
     const auto masks = BuiltinCarrierMasks();
     env.builtinMasks = {reinterpret_cast<const uint8_t*>(masks.data()), masks.size()};
     env.today = store::LocalNow;
+    env.programVersion = ProgramVersion();
     return env;
 }
 

@@ -2,12 +2,16 @@
 // a script, so the logic runs without windows.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "station/software_update.h"
 #include "station/station_view.h"
+#include "station/window_tasks.h"
 
 namespace mirandol {
 
@@ -68,6 +72,43 @@ struct RecordingView : StationView {
     bool StartTimerRunning() const override { return startTimer; }
     void StartDayChecker() override { dayChecker = true; }
     void ProcessEvents() override {}
+
+    // The update status line, boxes and questions; questions take the
+    // scripted answers in turn (none left: No).
+    std::string updateStatus;
+    UpdatePicture updatePicture = UpdatePicture::None;
+    bool updateHandCursor = false;
+    std::vector<std::string> informations, questions;
+    std::deque<bool> questionAnswers;
+    bool nextUpdateTimer = false;
+    bool programClosed = false;
+
+    void ShowUpdateStatus(const std::string& text) override { updateStatus = text; }
+    void ShowUpdatePicture(UpdatePicture picture, bool hand) override {
+        updatePicture = picture;
+        updateHandCursor = hand;
+    }
+    void InformationBox(const std::string& text) override { informations.push_back(text); }
+    bool InformationQuestion(const std::string& text) override {
+        questions.push_back(text);
+        if (questionAnswers.empty()) return false;
+        const bool yes = questionAnswers.front();
+        questionAnswers.pop_front();
+        return yes;
+    }
+    void StartNextUpdateTimer() override { nextUpdateTimer = true; }
+    void StopNextUpdateTimer() override { nextUpdateTimer = false; }
+    void CloseProgram() override { programClosed = true; }
+
+    // Tasks handed to the window thread wait here until the test runs them.
+    WindowTasks posted;
+    void RunOnWindowThread(std::function<void()> task) override { posted.Post(std::move(task)); }
+    std::function<void()> takePosted(std::chrono::milliseconds limit) { return posted.Take(limit); }
+    // Plays the window thread for an update check until it rests. False
+    // when something never ended.
+    bool RunUpdates(SoftwareUpdate& updates) {
+        return RunUpdateCheck(posted, nextUpdateTimer, updates, std::chrono::seconds(60));
+    }
 };
 
 }  // namespace mirandol

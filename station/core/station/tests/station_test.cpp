@@ -131,6 +131,29 @@ TEST_F(LoginFixture, LoginEnablesIssueAndResendsUnconfirmedSales) {
     EXPECT_EQ(sim.ticket(sale.srnr)["stat"], 2) << sim.ticket(sale.srnr).dump();
 }
 
+// The login starts the update check; a service answering garbage leaves
+// the station logged in, with the reason in the update status line.
+TEST_F(LoginFixture, LoginStartsTheUpdateCheck) {
+    configure(sim.pinc());
+    std::ofstream(dir / "Mirandol.ini", std::ios::app)
+        << "Update URL=http://127.0.0.1:" << sim.httpPort() << "\r\n";
+    Station station(view, env());
+    station.FormCreate();
+    sim.addFault(nlohmann::json{{"kind", "raw"}, {"op", "getversions"}, {"count", 1}, {"body", "?"}});
+    station.FirstActivation();
+    EXPECT_TRUE(station.loggedIn());
+    EXPECT_EQ(view.updateStatus, "Suche nach neuen Versionen");
+    ASSERT_TRUE(view.RunUpdates(station.updates()));
+    EXPECT_EQ(view.updateStatus, "Fehler 200 (Antwort ist kein JSON-Objekt)");
+    EXPECT_EQ(view.updatePicture, UpdatePicture::ServerError);
+    EXPECT_TRUE(view.issueEnabled);
+
+    station.updates().ImageAnimateClick();  // checks again
+    ASSERT_TRUE(view.RunUpdates(station.updates()));
+    EXPECT_EQ(view.updateStatus, "Auf Stand (0.00)");  // the sample files are in place
+    EXPECT_TRUE(std::filesystem::exists(dir / "Hinweise.txt"));
+}
+
 TEST_F(LoginFixture, SettingsOpenedWithoutMemberLogInOnOk) {
     installDeviceLibrary();
     writeIni("GerType=7\r\nSOAP URL=127.0.0.1\r\nSOAP SSL=0\r\nSOAP Port=" +

@@ -20,6 +20,7 @@
 #include "settings/norva_crypt.h"
 #include "settings/station_secrets.h"
 #include "settings/station_settings.h"
+#include "station/software_update.h"
 #include "station/station_view.h"
 #include "store/sales_store.h"
 
@@ -46,6 +47,8 @@ struct StationEnvironment {
     // Time for card waits, time-outs, timers and dates; tests pass a
     // common::ManualClock. Never null.
     common::Clock* clock = &common::SystemClock();
+    // The program version as the operator sees it ("1.14").
+    std::string programVersion = "0.00";
 };
 
 class Station {
@@ -82,6 +85,9 @@ class Station {
     std::string ReadDeviceVersion();
     void RefreshProfileView(bool fillLists);
     void ResendUnconfirmed();
+    // Starts the software update check (after each login, and from the
+    // status picture); the issue workflow calls it after its own login.
+    void CheckForUpdates() { updates_.CheckForUpdates(); }
 
     // State shared with the windows and the card workflows.
     StationSettings& settings() { return settings_; }
@@ -98,6 +104,7 @@ class Station {
     const LibraryBinding& binding() const { return binding_; }
     store::SalesStore& store() { return store_; }
     server::TQuilletSOAP* soap() { return soap_.get(); }
+    SoftwareUpdate& updates() { return updates_; }
 
   private:
     template <typename Fn, typename Entry>
@@ -120,6 +127,7 @@ class Station {
     store::SalesStore store_;
     std::unique_ptr<server::TQuilletSOAP> soap_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
+    SoftwareUpdate updates_;
 
     int32_t deviceHandle_ = -1;
     int32_t lastResult_ = 0;

@@ -21,7 +21,7 @@ std::filesystem::path StationFolder(const char* home, const std::filesystem::pat
 // The same for this process (MIRANDOL_HOME, /proc/self/exe).
 std::filesystem::path CurrentStationFolder();
 
-// Certificate checking towards the guest-card server, from the values
+// Certificate checking towards the guest-card server (and the update service), from the values
 // "SoapCaFile" (an extra CA file) and "SoapVerifyPeer" (0 turns checking
 // off, for a test server only) under the station's registry key.
 server::TlsOptions LoadTlsOptions(const common::Registry& registry);

@@ -2,6 +2,7 @@
 // it; everything behind it runs on the window thread.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "settings/settings_dialog_values.h"
 
 namespace mirandol {
+
+// The pictures of the update status line; UpdatePictureName gives the
+// resource name of each ("UPDATING", "UPTODATE", ...).
+enum class UpdatePicture { None, Updating, UpToDate, UpdateOk, UpdateError, ServerError, Exit };
 
 class StationView {
   public:
@@ -56,6 +61,29 @@ class StationView {
 
     // Keeps the window thread's events flowing while the logic waits.
     virtual void ProcessEvents() = 0;
+
+    // ---- the software update -------------------------------------------------
+    // A view without an update status line may keep these defaults; a view
+    // that lets update checks run must implement RunOnWindowThread and the
+    // timer.
+
+    // The label `labUpdateStatus`.
+    virtual void ShowUpdateStatus(const std::string& /*text*/) {}
+    // The picture `ImageAnimate`: None hides and clears it; the hand cursor
+    // marks a picture that acts on a click.
+    virtual void ShowUpdatePicture(UpdatePicture /*picture*/, bool /*handCursor*/) {}
+    // An information box with OK, and one with Yes and No (true: Yes). Line
+    // breaks in the texts are single CR characters.
+    virtual void InformationBox(const std::string& /*text*/) {}
+    virtual bool InformationQuestion(const std::string& /*text*/) { return false; }
+    // `tNextUpdate`: one tick 100 ms after each start.
+    virtual void StartNextUpdateTimer() {}
+    virtual void StopNextUpdateTimer() {}
+    // Runs `task` on the window thread soon, after the current event. May be
+    // called from any thread.
+    virtual void RunOnWindowThread(std::function<void()> /*task*/) {}
+    // Closes the main window without the closing question.
+    virtual void CloseProgram() {}
 };
 
 }  // namespace mirandol

@@ -1,0 +1,48 @@
+// A station folder for mirandol-cli with server-sim as its guest-card server
+// and device-sim as its reader (COM1) and coder (USB1).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "devicesim/device_sim.h"
+#include "serversim/server_sim.h"
+#include "testsupport/child_process.h"
+#include "testsupport/test_paths.h"
+
+namespace clitest {
+
+struct CliResult {
+    int status = -1;
+    nlohmann::json out;
+    std::string text;  // standard output as printed
+};
+
+class CliFixture : public ::testing::Test {
+  protected:
+    testsupport::TempDir home;
+    std::unique_ptr<serversim::ServerSim> server;
+    std::unique_ptr<devicesim::DeviceSim> device;
+    std::string portMap;
+
+    // server-sim (HTTP only) with these options.
+    void startServer(serversim::ServerSimOptions options = {});
+    // device-sim with a pseudo-terminal and a USB socket in `mode`.
+    void startDevice(const std::string& mode = "bll4");
+    // Mirandol.ini for device type `type` against the running simulators,
+    // with the libraries linked into the station folder.
+    void writeStation(int type, const std::string& more = "");
+
+    // Runs mirandol-cli with --home and these arguments.
+    CliResult run(const std::vector<std::string>& args);
+    // The same, started in the background (for killing it).
+    std::unique_ptr<testsupport::ChildProcess> start(const std::vector<std::string>& args);
+    std::map<std::string, std::string> environment() const;
+};
+
+}  // namespace clitest

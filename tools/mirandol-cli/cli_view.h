@@ -1,0 +1,90 @@
+// The station's view for mirandol-cli: every text the station would show the
+// operator is kept, in order, for the JSON output; questions are answered
+// from --yes; dialogs that need an operator are cancelled; a card wait ends
+// after --timeout as if "abbrechen" had been pressed.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "station/station_view.h"
+#include "station/window_tasks.h"
+
+namespace mirandolcli {
+
+class CliView : public mirandol::StationView {
+  public:
+    CliView(bool answerYes, double timeoutSeconds, common::Clock& clock);
+
+    const std::vector<std::string>& messages() const { return messages_; }
+    // Adds a text unless it repeats the last one (a card wait repeats its
+    // texts while it polls).
+    void Say(const std::string& text);
+
+    // What the status bar, the caption and the information window show.
+    const std::string& deviceTypeName() const { return deviceType_; }
+    const std::string& statusBarText() const { return statusBar_; }
+    const std::string& deviceVersion() const { return deviceVersion_; }
+    bool issueEnabled() const { return issueEnabled_; }
+
+    void ShowDeviceType(const std::string& name) override { deviceType_ = name; }
+    void ShowStatusPanel(const std::string& text) override { statusBar_ = text; }
+    void ShowDeviceVersion(const std::string& text) override { deviceVersion_ = text; }
+    void SetCaption(const std::string&) override {}
+    void SetIssueEnabled(bool enabled) override { issueEnabled_ = enabled; }
+    void SelectTicketPrinter(const std::string&) override {}
+    void SetValidFrom(int, int, int) override {}
+    void ShowPage(int) override {}
+    void ShowProfileButtons(bool, bool) override {}
+    void ShowCardFeedList(const std::vector<CardFeedEntry>&, int, std::optional<bool>,
+                          bool) override {}
+    void ErrorBox(const std::string& text) override { Say(text); }
+    void WarningBox(const std::string& text) override { Say(text); }
+    std::optional<mirandol::SettingsDialogValues> RunSettingsDialog(
+        const mirandol::SettingsDialogValues&) override;
+    // The start timer only opens the settings dialog, which nobody here can
+    // fill in: it never runs.
+    void StartStartTimer() override {}
+    void StopStartTimer() override {}
+    bool StartTimerRunning() const override { return false; }
+    void StartDayChecker() override {}
+    void ProcessEvents() override;
+
+    // The software update. Its status line goes to the messages only when a
+    // command lets the check run (ReportUpdates); the boxes always do.
+    void ReportUpdates(bool on) { reportUpdates_ = on; }
+    mirandol::UpdatePicture updatePicture() const { return updatePicture_; }
+    void ShowUpdateStatus(const std::string& text) override;
+    void ShowUpdatePicture(mirandol::UpdatePicture picture, bool) override {
+        updatePicture_ = picture;
+    }
+    void InformationBox(const std::string& text) override { Say(text); }
+    bool InformationQuestion(const std::string& text) override;
+    void StartNextUpdateTimer() override { nextUpdateDue_ = true; }
+    void StopNextUpdateTimer() override { nextUpdateDue_ = false; }
+    void RunOnWindowThread(std::function<void()> task) override { posted_.Post(std::move(task)); }
+    // Plays the window thread until the update check rests; false when a
+    // wait for the request or a download ran past `limit`.
+    bool RunUpdates(mirandol::SoftwareUpdate& updates, std::chrono::milliseconds limit) {
+        return mirandol::RunUpdateCheck(posted_, nextUpdateDue_, updates, limit);
+    }
+
+  protected:
+    const bool answerYes_;
+    const double timeoutSeconds_;
+    common::Clock& clock_;
+
+  private:
+    std::vector<std::string> messages_;
+    std::string deviceType_, statusBar_, deviceVersion_;
+    bool issueEnabled_ = false;
+    bool reportUpdates_ = false;
+    mirandol::UpdatePicture updatePicture_ = mirandol::UpdatePicture::None;
+    bool nextUpdateDue_ = false;
+    mirandol::WindowTasks posted_;
+};
+
+}  // namespace mirandolcli

@@ -1,0 +1,21 @@
+#include "command.h"
+
+namespace mirandolcli {
+
+CliView& CommandContext::view() {
+    if (!view_)
+        view_ = std::make_unique<CliView>(options.yes, options.timeoutSeconds,
+                                          common::SystemClock());
+    return *view_;
+}
+
+bool CommandContext::StartStation() {
+    station_ = std::make_unique<CliStation>(options, view());
+    return station_->Start();
+}
+
+void CommandContext::ActivateStation() {
+    station_->Activate();
+}
+
+}  // namespace mirandolcli

@@ -1,0 +1,39 @@
+// status: what the station shows when the operator starts it.
+#include "command.h"
+#include "settings/station_settings.h"
+#include "store/open_sales.h"
+
+namespace mirandolcli {
+
+namespace {
+
+// The status bar's second panel without its "Status: " caption.
+std::string deviceState(const std::string& statusBar) {
+    constexpr std::string_view caption = "Status: ";
+    return statusBar.starts_with(caption) ? statusBar.substr(caption.size()) : statusBar;
+}
+
+bool run(CommandContext& c) {
+    c.args.Finish();
+    const bool started = c.StartStation();
+    if (started) c.ActivateStation();
+    mirandol::Station& station = c.station().station();
+    const CliView& view = c.view();
+    c.out["logged_in"] = station.loggedIn();
+    c.out["member"] = station.settings().Qlid;
+    c.out["location"] = station.soap() ? station.soap()->Profile().contact.name : std::string();
+    c.out["device_type"] = view.deviceTypeName();
+    c.out["device_state"] = deviceState(view.statusBarText());
+    c.out["device_version"] = view.deviceVersion();
+    const auto counts = store::CountOpenSales(station.store(), station.settings().Qlid);
+    c.out["unconfirmed"] = counts ? counts->unconfirmed : 0;
+    c.out["unwritten"] = counts ? counts->unwritten : 0;
+    return started && station.loggedIn() && counts.has_value();
+}
+
+}  // namespace
+
+extern const Command kStatus{"status", "status",
+                             "starts the station: login, device, open sales", run};
+
+}  // namespace mirandolcli
