@@ -16,6 +16,8 @@ TEST(ErrorCodes, NumbersAndTextsStayAsPublished) {
         int32_t number;
         const char* text;
     } codes[] = {
+        {VX_E_LAYER_CANCELLED, 5,
+         "layer transfer cancelled by the progress callback before the first byte"},
         {VX_E_HANDLE, -1,
          "bad handle, no free slot, a text line or font that failed, a barcode that does not "
          "fit, or no picture or path for the photo dialog"},
@@ -28,7 +30,9 @@ TEST(ErrorCodes, NumbersAndTextsStayAsPublished) {
          "written"},
         {VX_E_MONOCHROME, -9, "picture cannot be turned monochrome"},
         {VX_E_DIALOG_CLOSED, -11, "photo dialog closed without a photo"},
-        {VX_E_NO_ANSWER, -12, "no answer from the printer within the read time"},
+        {VX_E_NO_ANSWER, -12,
+         "no answer from the printer within the read time, or the printer not readied for a "
+         "ticket"},
         {VX_E_NO_TEXT, -20, "nothing to return"},
         {VX_E_RANGE, -53, "argument out of range"},
         {VX_E_NO_DATA_MASK, -57, "no such data mask"},
@@ -50,6 +54,7 @@ TEST(ErrorCodes, NumbersAndTextsStayAsPublished) {
         {VX_E_PRINT_POSITION, -1101,
          "ticket not in the print position, or a card-printer command failed"},
         {VX_E_TEXT, -2003, "text too long, index or value out of range"},
+        {VX_E_NO_DIALOG, -2004, "no window system to show a dialog on"},
     };
     for (const Code& c : codes) {
         EXPECT_EQ(c.constant, c.number) << c.text;

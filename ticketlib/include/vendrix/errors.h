@@ -7,12 +7,15 @@
  * VX_GetErrorCodeText answers. A code's number and text never change; a new
  * code gets a line of its own. Zorlink32's codes (ZR_E_*) pass through the
  * library unchanged and are not repeated here; some numbers are used by both
- * libraries with different meanings.
+ * libraries with different meanings. One result is positive: a layer
+ * transfer that the progress callback cancelled before anything was sent.
  */
 #ifndef VENDRIX_ERRORS_H
 #define VENDRIX_ERRORS_H
 
 #define VX_ERRORS(X)                                                                            \
+    X(LAYER_CANCELLED, 5, "layer transfer cancelled by the progress callback before the first " \
+                          "byte")                                                               \
     X(HANDLE, -1, "bad handle, no free slot, a text line or font that failed, a barcode "       \
                   "that does not fit, or no picture or path for the photo dialog")              \
     X(SEND, -2, "printer command or data block not sent")                                       \
@@ -23,7 +26,8 @@
                      "photo file not written")                                                  \
     X(MONOCHROME, -9, "picture cannot be turned monochrome")                                    \
     X(DIALOG_CLOSED, -11, "photo dialog closed without a photo")                                \
-    X(NO_ANSWER, -12, "no answer from the printer within the read time")                        \
+    X(NO_ANSWER, -12, "no answer from the printer within the read time, or the printer not "    \
+                      "readied for a ticket")                                                   \
     X(NO_TEXT, -20, "nothing to return")                                                        \
     X(RANGE, -53, "argument out of range")                                                      \
     X(NO_DATA_MASK, -57, "no such data mask")                                                   \
@@ -42,6 +46,7 @@
     X(MASK_FILE, -303, "not a valid mask file, or no mask file loaded")                         \
     X(MASK_INDEX, -304, "mask index out of range, or no mask selected")                         \
     X(PRINT_POSITION, -1101, "ticket not in the print position, or a card-printer command failed") \
-    X(TEXT, -2003, "text too long, index or value out of range")
+    X(TEXT, -2003, "text too long, index or value out of range")                                \
+    X(NO_DIALOG, -2004, "no window system to show a dialog on")
 
 #endif /* VENDRIX_ERRORS_H */
