@@ -294,9 +294,12 @@ class ListsWindowTest : public QObject {
         TWinReportPreview preview(report, &printer, &s.window);
         const fs::path pdf = s.dir / "gespeichert.pdf";
         ModalAnswer save(named("dlgSavePdf"), [&](QWidget* w) {
-            auto* chooser = static_cast<QFileDialog*>(w);
-            chooser->selectFile(QString::fromStdString(pdf.string()));
-            static_cast<QDialog*>(chooser)->accept();
+            // Typed into the name field: selectFile leaves the field alone
+            // once it has the focus, which the shown dialog may have.
+            auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(QString::fromStdString(pdf.string()));
+            static_cast<QDialog*>(w)->accept();
         });
         ModalAnswer look(named("WinReportPreview"), [&](QWidget* w) {
             QVERIFY(preview.pagesShown() == 1);
