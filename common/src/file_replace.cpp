@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/write_all.h"
 #include "file_descriptor.h"
 
 namespace common {
@@ -15,20 +16,6 @@ namespace common {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool writeAll(int fd, std::string_view data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // A write through a symbolic link replaces the file it points to, not the link.
 fs::path resolveTarget(const fs::path& path) {
@@ -74,7 +61,7 @@ bool ReplaceFile(const fs::path& path, std::string_view bytes, NewFileMode newMo
     FileDescriptor file(::mkstemp(temp.data()));
     if (file.fd < 0) return fail(why, target, std::strerror(errno));
     const bool written =
-        writeAll(file.fd, bytes) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0;
+        WriteAll(file.fd, bytes) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0;
     if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());

@@ -39,7 +39,21 @@ std::size_t walkObjects(std::span<const uint8_t> image, const MaskEntry& mask,
     return offset;
 }
 
+// `to - from` without overflow: spans beyond 32 bits become the largest.
+int32_t span(int32_t from, int32_t to) {
+    const int64_t d = int64_t{to} - from;
+    return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
+
+int32_t ObjectWidth(const OBJ_PROPERTY& object) {
+    return span(object.left, object.right);
+}
+
+int32_t ObjectHeight(const OBJ_PROPERTY& object) {
+    return span(object.top, object.bottom);
+}
 
 std::string MaskObject::text() const {
     if (dataLength <= kFontRecordSize) return {};

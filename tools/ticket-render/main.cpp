@@ -14,10 +14,10 @@ int Render(common::Arguments& args) {
     try {
         CTickObject ticket;
         render::PrepareTicket(ticket, options);
-        const render::Photos photos(options.photos);
+        render::LoadPhotos(ticket, options.photos);
         if (options.lines) render::PrintLines(ticket, std::cout);
-        if (!options.raw.empty()) render::WriteRawLayer(ticket, options, photos, std::cout, std::cerr);
-        if (!options.png.empty()) render::WritePng(ticket, options, photos);
+        if (!options.raw.empty()) render::WriteRawLayer(ticket, options, std::cout, std::cerr);
+        if (!options.png.empty()) render::WritePng(ticket, options);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "ticket-render: " << e.what() << "\n";

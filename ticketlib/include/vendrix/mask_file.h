@@ -133,6 +133,12 @@ struct MaskEntry {
     std::size_t objectsOffset;  // of the first OBJ_PROPERTY
 };
 
+// The width and height of an object's rectangle (right - left, bottom -
+// top) without overflow: a rectangle wider than 32 bits, from a hostile
+// file, gives the largest value of its sign.
+VX_CLASS_API int32_t ObjectWidth(const OBJ_PROPERTY& object);
+VX_CLASS_API int32_t ObjectHeight(const OBJ_PROPERTY& object);
+
 // Checks a whole file image and lists its masks. Every record and every
 // object's data must lie inside the image. Returns 0 or VX_E_MASK_FILE.
 VX_CLASS_API int32_t ParseMaskFile(std::span<const uint8_t> image, MASKFILE_HEADER& fileHeader,

@@ -71,6 +71,7 @@ void Station::FirstActivation() {
         if (transported && soap_->ResultCode() == 0) {
             loggedIn_ = true;
             RefreshProfileView(true);
+            lists_.RefreshWhitelist();
             ResendUnconfirmed();
             CheckForUpdates();
         } else {
@@ -83,6 +84,7 @@ void Station::FirstActivation() {
     view_.SetIssueEnabled(loggedIn_);
     issuePage_->SettleLeftOverRequests();
     SalesChanged();
+    lists_.ApplyFilter();
     view_.FocusCardTypePicker(issuePage_->shownPage());
     if (issuePage_->shownPage() == issue::TariffPage::Issue) view_.PostPersonFieldFocus(true);
 }
@@ -111,6 +113,8 @@ void Station::ApplySettings() {
     }
     view_.SetIssueEnabled(loggedIn_);
     RefreshProfileView(true);
+    lists_.RefreshSalesList();
+    lists_.RefreshWhitelist();
     if (timerWasRunning) view_.StartStartTimer();
 }
 
@@ -129,6 +133,7 @@ void Station::DayChange() {
         RefreshProfileView(true);
         ResendUnconfirmed();
         CheckForUpdates();
+        lists_.ResetFilterToDay(today);
     }
 }
 

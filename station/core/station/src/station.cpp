@@ -9,6 +9,16 @@
 namespace mirandol {
 
 namespace {
+
+lists::TariffNames tariffNamesOf(const server::TQuilletSOAP* soap) {
+    lists::TariffNames names;
+    if (!soap) return names;
+    for (const server::TTCZ& t : soap->Profile().cardTypes) names.cardTypes.emplace(t.tznr, t.tzbz);
+    for (const server::TTCP& p : soap->Profile().personCategories)
+        names.personCategories.emplace(p.tpnr, p.tpbz);
+    return names;
+}
+
 UpdateEnvironment updateEnvironment(const StationEnvironment& env, StationLog& log) {
     UpdateEnvironment u;
     u.folder = env.folder;
@@ -24,12 +34,18 @@ Station::Station(StationView& view, StationEnvironment env)
     : view_(view),
       env_(std::move(env)),
       store_(*env_.clock),
+      lists_(store_, view_.Lists(),
+             lists::ListsContext{[this] { return static_cast<int32_t>(settings_.Qlid); },
+                                 [this] { return settings_.GerType; },
+                                 [this] { return tariffNamesOf(soap_.get()); }}),
       updates_(view_, updateEnvironment(env_, *log_), [this] {
           return UpdateAccess{settings_.UpdateUrl, settings_.UpdateAuth, settings_.UpdateAuthUser,
                               DecryptSetting(settings_.UpdateAuthPassEncrypted), settings_.Qlid};
       }) {
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
+    store_.SetStatusListener(
+        [this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
 }
 
@@ -64,6 +80,7 @@ void Station::FormCreate() {
     // The file always holds every key afterwards.
     ReadSettings();
     WriteSettings();
+    lists_.InitFilter(settings_.AufTagFiltern, rememberedDay_);
 
     // Inside the station folder only: the folder itself is never made here.
     std::error_code ignored;
@@ -76,6 +93,7 @@ void Station::FormCreate() {
     LoadCarrierMasks();
     store_.SetErrorListener([this](const std::string& error) { log_->Failure("store", error); });
     if (store_.OpenSalesStore(env_.folder)) {
+        logTextConversion();
         issuePage_->OpenJournal();
         SalesChanged();
     } else {
@@ -128,9 +146,21 @@ void Station::TakeOverCarrierIds(int apid, int coid) {
         log_->Failure("settings", why);
 }
 
+void Station::logTextConversion() {
+    const store::TextConversion& c = store_.LastTextConversion();
+    if (!c.error.empty())
+        log_->Failure("store", "texts not converted to UTF-8 (again at the next start): " + c.error);
+    else if (c.converted)
+        log_->Note("store", std::to_string(c.cells) + " texts converted to UTF-8, the store before in " +
+                                c.backup.string());
+}
+
 void Station::SalesChanged() {
     if (const auto counts = store::CountOpenSales(store_, settings_.Qlid))
         view_.ShowOpenSales(counts->unconfirmed, counts->unwritten);
+    // The list shows the change under the filter in force, once it shows
+    // anything (the first activation fills it).
+    if (lists_.Shown()) lists_.RefreshSalesList();
 }
 
 void Station::ReadSettings() {

@@ -111,6 +111,28 @@ TEST_F(FailureLog, DeviceAndStoreFailures) {
     EXPECT_NE(log().find("FAILURE store: database is locked"), std::string::npos) << log();
 }
 
+// A store of the Windows program has its texts converted at the first start;
+// the log says where the store as it was went.
+TEST_F(FailureLog, ConversionOfAWindowsStoreIsNoted) {
+    installDeviceLibrary();
+    writeLoginIni(sim.pinc());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "Mirandol.db3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,"
+                           "[nacn] TEXT); INSERT INTO verkauf (qlid,nacn) VALUES "
+                           "(1,cast(X'4DFC6C6C6572' as text));",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Station station(view, env());
+    station.FormCreate();
+    EXPECT_NE(log().find("NOTE    store: 1 texts converted to UTF-8, the store before in " +
+                         (dir / "Mirandol.windows-1252.db3").string() + "\n"),
+              std::string::npos)
+        << log();
+}
+
 // Mirandol.ini names the server: one another user could have written is
 // not believed and not replaced.
 TEST_F(FailureLog, SettingsFileOthersCouldWriteIsIgnored) {
