@@ -13,13 +13,19 @@
 namespace mirandol {
 namespace {
 
+// The print server is up before any test of this program asks the print
+// system (the station's other windows and reports do): its client keeps the
+// server it first found.
+class PrintServerFirst : public ::testing::Environment {
+    void SetUp() override { testsupport::PrintServer::Shared(); }
+};
+[[maybe_unused]] ::testing::Environment* const kPrintServerFirst =
+    ::testing::AddGlobalTestEnvironment(new PrintServerFirst);
+
 class PaperTicket : public IssueFixture {
   protected:
     std::string printer;
     void SetUp() override {
-        // Up before anything asks the print system: its client keeps the
-        // server it first found.
-        testsupport::PrintServer::Shared();
         IssueFixture::SetUp();
         std::filesystem::copy_file(testsupport::binPath("GC000020.TED"), dir / "GC000020.TED");
         startOn((dir / "tickets.pdf").string());
