@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -94,11 +95,13 @@ class Production : public ::testing::Test {
                 return true;
         return false;
     }
-    // The ticket number as the carrier holds it, read through the library.
+    // The ticket number as the carrier holds it, read through the library
+    // (the directory first: the one the write read is still fresh, but it
+    // does not list the layer written).
     static std::string CarrierNumber(SimPrinter& p) {
         const int32_t readBack = VX_GetImageHandle(nullptr);
         char text[64] = {};
-        if (VX_ReadTicketTrack(readBack, p.device) == 0)
+        if (VX_ReadDir(p.device, 2000) >= 0 && VX_ReadTicketTrack(readBack, p.device) == 0)
             VX_GetTicketVariable(readBack, kCarrierNumber, text);
         VX_CloseHandle(readBack);
         return text;
@@ -194,7 +197,7 @@ TEST_F(Production, ReadomatOnlyCodes) {
     VX_SetTicketIData(bare, kCarrierNumber, 5);
     p.sim.command("carrier present 14 778");
     EXPECT_EQ(VX_ProduceTicket(bare, p.device, 30, 3, 2017), 0);
-    EXPECT_TRUE(CarrierHasLayer(p));
+    EXPECT_EQ(CarrierNumber(p), "5");
     SimPrinter lpt(Kind::Lpt);
     Ready(lpt);
     EXPECT_EQ(VX_ProduceTicket(bare, lpt.device, 30, 3, 2017), VX_E_MASK_INDEX);
@@ -246,6 +249,60 @@ TEST_F(Production, PercentStepFollowsTheLayerPasses) {
         EXPECT_EQ(d.GetPercentStep(0), c.step) << c.mono << c.varnish << c.suppressVarnish
                                                << c.suppressBlack << " " << c.span;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Production, CarrierSerialIsReadWhenTheFaceShowsIt) {
+    SimPrinter p(Kind::Lpt);
+    Ready(p);
+    auto serial = fixture::Text("Karte ~S/20007#00%s|~", 30, 500);
+    serial.prop.flags |= kObjNoFill;
+    const auto file = fixture::File({fixture::Mask("serial", {serial})});
+    const int32_t ticket = VX_GetImageHandle(fixture::Save(home / "serial.ted", file).c_str());
+    ASSERT_EQ(VX_SelectOptMask(ticket, 0), 0);
+    VX_SetCoding(ticket, 0);
+    ASSERT_EQ(VX_ProduceTicket(ticket, p.device, 30, 3, 2017), 0);
+    const BEL_ENTRY v = vendrix::Ticket(ticket)->GetVariable(kSysSerial64);
+    ASSERT_EQ(v.type, kVarText);
+    EXPECT_STREQ(static_cast<const char*>(v.value), "777");
+    EXPECT_FALSE(CarrierHasLayer(p));  // read, not written
+    VX_CloseHandle(ticket);
+}
+
+TEST_F(Production, CarrierOperationsReportInTheirWindows) {
+    SimPrinter p(Kind::Opos);
+    Ready(p);
+    CPrinterDriver& d = p.driver();
+    struct Case {
+        const char* name;
+        std::function<int32_t()> run;
+        int32_t donePercent;  // requested window {50, 40, 1000}, no time passes
+    };
+    const Case cases[] = {
+        {"write", [&] { return VX_WriteTrack(p.device, 1, 1, 2020); }, 50},
+        {"directory", [&] { return VX_ReadDir(p.device, 2000); }, 100},
+        {"search", [&] { return VX_SearchTrack(p.device, kApid, kCoid); }, 0},
+        {"read", [&] { return VX_ReadTrack(p.device); }, 50},
+        {"erase", [&] { return VX_KillDir(p.device, 1); }, 0},
+    };
+    for (const Case& c : cases) {
+        d.SetProgressParameters({50, 40, 1000});
+        g_reports.clear();
+        EXPECT_GE(c.run(), 0) << c.name;
+        ASSERT_FALSE(g_reports.empty()) << c.name;
+        EXPECT_EQ(g_reports.back().action, PR_DONE) << c.name;
+        EXPECT_EQ(g_reports.back().percent, c.donePercent) << c.name;
+    }
+    EXPECT_FALSE(CarrierHasLayer(p));  // written, then erased
+    // Without a carrier the write ends with PR_ERROR.
+    p.sim.command("carrier remove");
+    g_reports.clear();
+    EXPECT_LT(VX_WriteTrack(p.device, 1, 1, 2020), 0);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back().action, PR_ERROR);
 }
 
 }  // namespace
