@@ -117,14 +117,13 @@ void PrintServer::writeConfiguration() {
                   "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                   "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n"
                   "</Policy>\n");
-    std::string files = "ServerRoot " + (d / "root").string() + "\nRequestRoot " +
-                        (d / "spool").string() + "\nCacheDir " + (d / "cache").string() +
-                        "\nStateDir " + (d / "state").string() + "\nTempDir " +
-                        (d / "tmp").string() + "\nServerBin " + (d / "bin").string() +
-                        "\nDataDir /usr/share/cups\nAccessLog " + (d / "log/access_log").string() +
-                        "\nErrorLog " + (d / "log/error_log").string() + "\nPageLog " +
-                        (d / "log/page_log").string() + "\nPrintcap " +
-                        (d / "printcap").string() + "\n";
+    std::string files =
+        "ServerRoot " + (d / "root").string() + "\nRequestRoot " + (d / "spool").string() +
+        "\nCacheDir " + (d / "cache").string() + "\nStateDir " + (d / "state").string() +
+        "\nTempDir " + (d / "tmp").string() + "\nServerBin " + (d / "bin").string() +
+        "\nDataDir /usr/share/cups\nAccessLog " + (d / "log/access_log").string() + "\nErrorLog " +
+        (d / "log/error_log").string() + "\nPageLog " + (d / "log/page_log").string() +
+        "\nPrintcap " + (d / "printcap").string() + "\n";
     // As root the scheduler runs its helpers as "lp"; the backend is private
     // (0700), which makes it run as root. Anyone else runs everything as
     // themselves, and must say so.
@@ -176,10 +175,12 @@ std::optional<fs::path> PrintServer::waitForJob(std::size_t count,
 }
 
 std::optional<fs::path> RenderPdfPage(const fs::path& pdf, int page, int dpi) {
-    const fs::path prefix = pdf.parent_path() / (pdf.stem().string() + "-page" + std::to_string(page));
-    const auto run = runProgram("/usr/bin/pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page),
-                                             "-r", std::to_string(dpi), "-png", "-singlefile",
-                                             pdf.string(), prefix.string()});
+    const fs::path prefix =
+        pdf.parent_path() / (pdf.stem().string() + "-page" + std::to_string(page));
+    const auto run =
+        runProgram("/usr/bin/pdftoppm",
+                   {"-f", std::to_string(page), "-l", std::to_string(page), "-r",
+                    std::to_string(dpi), "-png", "-singlefile", pdf.string(), prefix.string()});
     fs::path png = prefix;
     png += ".png";
     if (run.status != 0 || !fs::exists(png)) return std::nullopt;
@@ -187,8 +188,8 @@ std::optional<fs::path> RenderPdfPage(const fs::path& pdf, int page, int dpi) {
 }
 
 std::vector<std::string> DecodeBarcodes(const fs::path& picture) {
-    const auto run = runProgram("/usr/bin/zbarimg", {"--nodbus", "-q", "--raw", "-Si25.min-length=4",
-                                            picture.string()});
+    const auto run = runProgram(
+        "/usr/bin/zbarimg", {"--nodbus", "-q", "--raw", "-Si25.min-length=4", picture.string()});
     std::vector<std::string> texts;
     std::size_t start = 0;
     const std::string& out = run.output;

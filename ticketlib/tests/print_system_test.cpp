@@ -73,7 +73,7 @@ TEST_F(PrintSystem, PdfPrinterWritesTheFaceAtTwoHundredUnitsPerInch) {
     EXPECT_EQ(testsupport::DecodeBarcodes(*png), std::vector<std::string>{kCode});
     const QImage page(QString::fromStdString(png->string()));
     EXPECT_LT(page.width(), page.height());  // portrait, as the mask's flag says
-    EXPECT_NEAR(page.width(), 827, 2);        // A4 at 100 dpi
+    EXPECT_NEAR(page.width(), 827, 2);       // A4 at 100 dpi
     EXPECT_NEAR(SquareWidth(page), kRenderDpi, 2);
 }
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -36,8 +36,8 @@ std::vector<uint8_t> CoderMaskFile() {
     auto number = fixture::Text("Nr. ~Nr/11#00%d|~", 30, 450);
     number.prop.flags |= kObjNoFill;
     const MaskObjectSource qr{fixture::Prop(kObjBarcode, 30, 100, 330, 400, kObjQrCode), {}};
-    return fixture::File({fixture::Mask("card", {number, qr}),
-                          fixture::Mask("ticket", {number, qr}, 360, 640, 0)});
+    return fixture::File(
+        {fixture::Mask("card", {number, qr}), fixture::Mask("ticket", {number, qr}, 360, 640, 0)});
 }
 
 struct Report {
@@ -82,7 +82,8 @@ class Production : public ::testing::Test {
             p.sim.set("mode", "bll4");  // the USB coder's reader speaks the extended forms
             p.sim.command("trays 5");
         }
-        ASSERT_EQ(VX_SelectOptMask(image, p.sim.lptPath().empty() && p.sim.usbPath().empty() ? 1 : 0), 0);
+        ASSERT_EQ(
+            VX_SelectOptMask(image, p.sim.lptPath().empty() && p.sim.usbPath().empty() ? 1 : 0), 0);
         ASSERT_EQ(VX_SetConstants(p.device, kApid, kCoid), 0);
         ASSERT_EQ(VX_SelectMask(p.device, kDataMask), 0);
         ASSERT_EQ(VX_SetProgressFunc(p.device, &Progress), 0);
@@ -241,13 +242,13 @@ TEST_F(Production, PercentStepFollowsTheLayerPasses) {
     struct Case {
         int32_t mono, varnish, suppressVarnish, suppressBlack, span, step;
     };
-    for (const Case& c : {Case{1, 0, 0, 0, 0, 100}, Case{0, 0, 0, 0, 0, 11}, Case{0, 1, 0, 0, 0, 10},
-                          Case{0, 0, 0, 1, 0, 14}, Case{0, 1, 1, 1, 0, 16},
+    for (const Case& c : {Case{1, 0, 0, 0, 0, 100}, Case{0, 0, 0, 0, 0, 11},
+                          Case{0, 1, 0, 0, 0, 10}, Case{0, 0, 0, 1, 0, 14}, Case{0, 1, 1, 1, 0, 16},
                           Case{0, 0, 0, 0, 40, 4}, Case{1, 1, 1, 1, 80, 80}}) {
         d.SetProgressParameters({20, c.span, 1500});
         d.CalculatePercentValues(c.mono, c.varnish, c.suppressVarnish, c.suppressBlack, 1);
-        EXPECT_EQ(d.GetPercentStep(0), c.step) << c.mono << c.varnish << c.suppressVarnish
-                                               << c.suppressBlack << " " << c.span;
+        EXPECT_EQ(d.GetPercentStep(0), c.step)
+            << c.mono << c.varnish << c.suppressVarnish << c.suppressBlack << " " << c.span;
     }
 }
 
