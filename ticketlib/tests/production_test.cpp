@@ -13,6 +13,7 @@
 
 #include "mask_fixture.h"
 #include "sim_printer.h"
+#include "testsupport/pictures.h"
 #include "testsupport/print_server.h"
 #include "vendrix/tick_object.h"
 
@@ -304,6 +305,28 @@ TEST_F(Production, CarrierOperationsReportInTheirWindows) {
     EXPECT_LT(VX_WriteTrack(p.device, 1, 1, 2020), 0);
     ASSERT_FALSE(g_reports.empty());
     EXPECT_EQ(g_reports.back().action, PR_ERROR);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Production, PhotoObjectsTakeTheLoadedPhotoOrEndTheTicketWhenNoneIsCaptured) {
+    SimPrinter p(Kind::Lpt);
+    Ready(p);
+    const MaskObjectSource photo{fixture::Prop(kObjPhoto, 500, 100, 800, 400, kObjNoFrame), {}};
+    const auto file = fixture::File({fixture::Mask("photo", {photo})});
+    const int32_t ticket = VX_GetImageHandle(fixture::Save(home / "photo.ted", file).c_str());
+    ASSERT_EQ(VX_SelectOptMask(ticket, 0), 0);
+    VX_SetTicketIData(ticket, kCarrierNumber, 7);
+    // No photo loaded and no camera dialog in this program: nothing captured.
+    EXPECT_EQ(VX_ProduceTicket(ticket, p.device, 30, 3, 2017), VX_E_ABORTED);
+    EXPECT_FALSE(CarrierHasLayer(p));  // the face comes first on this printer
+    const auto jpeg = testsupport::PhotoFile(300, 300);
+    ASSERT_EQ(VX_LoadAcquiredImage(ticket, jpeg.data(), static_cast<int32_t>(jpeg.size()), 0), 0);
+    EXPECT_EQ(VX_ProduceTicket(ticket, p.device, 30, 3, 2017), 0);
+    EXPECT_TRUE(CarrierHasLayer(p));
+    VX_CloseHandle(ticket);
 }
 
 }  // namespace
