@@ -14,7 +14,7 @@
 #include "mask_fixture.h"
 #include "sim_printer.h"
 #include "testsupport/pictures.h"
-#include "testsupport/print_server.h"
+#include "testsupport/pdf_pages.h"
 #include "vendrix/tick_object.h"
 
 namespace {
