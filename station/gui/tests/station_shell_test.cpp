@@ -195,7 +195,8 @@ class StationShellTest : public QObject {
     // told, and the page carries the maker's address as its code.
     void settingsDialogTestPrint() {
         Folder folder("GerType=20\r\nQLID=0\r\n");
-        fs::create_symlink(testsupport::binPath("../lib/libVendrix.so"), folder.dir / "libVendrix.so");
+        fs::create_symlink(testsupport::binPath("../lib/libVendrix.so"),
+                           folder.dir / "libVendrix.so");
         fs::copy_file(testsupport::binPath("GC000020.TED"), folder.dir / "GC000020.TED");
         const fs::path pdf = folder.dir / "test.pdf";
         StationShell shell(folder.env());
