@@ -87,8 +87,13 @@ PrintServer::PrintServer() : output_(dir_ / "out") {
     port_ = freeTcpPort();
     writeConfiguration();
     FolderWatch logs(dir_ / "log", IN_MODIFY | IN_CREATE);
+    // A copy of the scheduler: a confinement profile that the system keeps
+    // for its own scheduler (AppArmor's, by path) would not let it run the
+    // backend from this folder.
+    const fs::path cupsd = dir_ / "cupsd";
+    fs::copy_file(kCupsd, cupsd);
     cupsd_ = std::make_unique<ChildProcess>(
-        kCupsd, std::vector<std::string>{"-f", "-c", (dir_ / "cupsd.conf").string(), "-s",
+        cupsd.string(), std::vector<std::string>{"-f", "-c", (dir_ / "cupsd.conf").string(), "-s",
                                          (dir_ / "cups-files.conf").string()});
     const std::string server = "127.0.0.1:" + std::to_string(port_);
     setenv("CUPS_SERVER", server.c_str(), 1);
