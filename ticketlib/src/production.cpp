@@ -88,8 +88,8 @@ int32_t CTickObject::ProduceTicket(CPrinterDriver& driver, const ZRTime* time,
 // variable of the same number, when there is one.
 int32_t CTickObject::CopyVariablesToCarrier(CPrinterDriver& driver) {
     const int32_t track = driver.GetTrackHandle();
+    // A track without a data mask has no variables to fill.
     const int32_t count = GetNumOfVars(track);
-    if (count < 0) return count;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t number = GetVarNumber(track, i);
         const BEL_ENTRY v = GetVariable(number);
