@@ -131,7 +131,8 @@ void CodedCard(benchmark::State& state) {
     const std::vector<uint8_t> maskFile = CardMaskFile();
     const fs::path maskPath = sim.tempDir() / "card.ted";
     std::ofstream(maskPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(maskFile.data()), static_cast<std::streamsize>(maskFile.size()));
+        .write(reinterpret_cast<const char*>(maskFile.data()),
+               static_cast<std::streamsize>(maskFile.size()));
     const int32_t device = VX_GetDeviceHandle(401);
     const int32_t image = VX_GetImageHandle(maskPath.c_str());
     if (device < 0 || image < 0 || VX_SetConstants(device, 1, 17) != 0 ||

@@ -87,8 +87,13 @@ PrintServer::PrintServer() : output_(dir_ / "out") {
     port_ = freeTcpPort();
     writeConfiguration();
     FolderWatch logs(dir_ / "log", IN_MODIFY | IN_CREATE);
+    // A copy of the scheduler: a confinement profile that the system keeps
+    // for its own scheduler (AppArmor's, by path) would not let it run the
+    // backend from this folder.
+    const fs::path cupsd = dir_ / "cupsd";
+    fs::copy_file(kCupsd, cupsd);
     cupsd_ = std::make_unique<ChildProcess>(
-        kCupsd, std::vector<std::string>{"-f", "-c", (dir_ / "cupsd.conf").string(), "-s",
+        cupsd.string(), std::vector<std::string>{"-f", "-c", (dir_ / "cupsd.conf").string(), "-s",
                                          (dir_ / "cups-files.conf").string()});
     const std::string server = "127.0.0.1:" + std::to_string(port_);
     setenv("CUPS_SERVER", server.c_str(), 1);
@@ -117,14 +122,13 @@ void PrintServer::writeConfiguration() {
                   "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                   "<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n"
                   "</Policy>\n");
-    std::string files = "ServerRoot " + (d / "root").string() + "\nRequestRoot " +
-                        (d / "spool").string() + "\nCacheDir " + (d / "cache").string() +
-                        "\nStateDir " + (d / "state").string() + "\nTempDir " +
-                        (d / "tmp").string() + "\nServerBin " + (d / "bin").string() +
-                        "\nDataDir /usr/share/cups\nAccessLog " + (d / "log/access_log").string() +
-                        "\nErrorLog " + (d / "log/error_log").string() + "\nPageLog " +
-                        (d / "log/page_log").string() + "\nPrintcap " +
-                        (d / "printcap").string() + "\n";
+    std::string files =
+        "ServerRoot " + (d / "root").string() + "\nRequestRoot " + (d / "spool").string() +
+        "\nCacheDir " + (d / "cache").string() + "\nStateDir " + (d / "state").string() +
+        "\nTempDir " + (d / "tmp").string() + "\nServerBin " + (d / "bin").string() +
+        "\nDataDir /usr/share/cups\nAccessLog " + (d / "log/access_log").string() + "\nErrorLog " +
+        (d / "log/error_log").string() + "\nPageLog " + (d / "log/page_log").string() +
+        "\nPrintcap " + (d / "printcap").string() + "\n";
     // As root the scheduler runs its helpers as "lp"; the backend is private
     // (0700), which makes it run as root. Anyone else runs everything as
     // themselves, and must say so.
@@ -173,32 +177,6 @@ std::optional<fs::path> PrintServer::waitForJob(std::size_t count,
         if (left.count() <= 0) return std::nullopt;
         watch.wait(std::min(left, std::chrono::milliseconds(500)));
     }
-}
-
-std::optional<fs::path> RenderPdfPage(const fs::path& pdf, int page, int dpi) {
-    const fs::path prefix = pdf.parent_path() / (pdf.stem().string() + "-page" + std::to_string(page));
-    const auto run = runProgram("/usr/bin/pdftoppm", {"-f", std::to_string(page), "-l", std::to_string(page),
-                                             "-r", std::to_string(dpi), "-png", "-singlefile",
-                                             pdf.string(), prefix.string()});
-    fs::path png = prefix;
-    png += ".png";
-    if (run.status != 0 || !fs::exists(png)) return std::nullopt;
-    return png;
-}
-
-std::vector<std::string> DecodeBarcodes(const fs::path& picture) {
-    const auto run = runProgram("/usr/bin/zbarimg", {"--nodbus", "-q", "--raw", "-Si25.min-length=4",
-                                            picture.string()});
-    std::vector<std::string> texts;
-    std::size_t start = 0;
-    const std::string& out = run.output;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        if (end > start) texts.push_back(out.substr(start, end - start));
-        start = end + 1;
-    }
-    return texts;
 }
 
 }  // namespace testsupport

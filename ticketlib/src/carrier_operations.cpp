@@ -27,10 +27,10 @@ constexpr PROGRESS_PARAMETERS kEraseWindow{0, 100, 1500};
 struct CPrinterDriver::CarrierOperation {
     int32_t action;
     int32_t defaultDuration;
-    bool write = false;          // feeds a ticket first when the reading device asks
-    bool doneAtFull = false;     // PR_DONE reported at 100 %
-    bool startAtZero = false;    // the requested window's start is not used
-    bool fixedWindow = false;    // always {0, 100, default}
+    bool write = false;        // feeds a ticket first when the reading device asks
+    bool doneAtFull = false;   // PR_DONE reported at 100 %
+    bool startAtZero = false;  // the requested window's start is not used
+    bool fixedWindow = false;  // always {0, 100, default}
 };
 
 int32_t CPrinterDriver::RunCarrierOperation(const CarrierOperation& op,

@@ -94,7 +94,8 @@ int32_t PreparePage(const PrinterContext& context, const MASK_HEADER& mask, Prin
     phase = kPhaseSettings;
     QPageSize pageSize(QPageSize::A4);
     if (context.kind() == PrinterContext::Kind::Queue) {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(context.target()));
+        const QPrinterInfo info =
+            QPrinterInfo::printerInfo(QString::fromStdString(context.target()));
         if (info.isNull()) return -(kInvalidPrinterName + kSettingsReadBase);
         if (info.defaultPageSize().isValid()) pageSize = info.defaultPageSize();
         job.queue = context.target();
@@ -109,7 +110,7 @@ int32_t PreparePage(const PrinterContext& context, const MASK_HEADER& mask, Prin
     job.printer.setDocName(kDocumentName);
     job.printer.setPageSize(pageSize);
     job.printer.setPageOrientation((mask.flags & kMaskAlongWidth) ? QPageLayout::Portrait
-                                                                   : QPageLayout::Landscape);
+                                                                  : QPageLayout::Landscape);
     return 0;
 }
 

@@ -22,7 +22,8 @@ void ReportDone(CPrinterDriver& d) {
 // The window of the carrier write, by whether the face is printed and
 // whether it is printed before (port 301 and above) or after the coding.
 PROGRESS_PARAMETERS WriteWindow(bool printing, bool printsFirst) {
-    if (printsFirst) return printing ? PROGRESS_PARAMETERS{60, 80, 2000} : PROGRESS_PARAMETERS{20, 40, 2000};
+    if (printsFirst)
+        return printing ? PROGRESS_PARAMETERS{60, 80, 2000} : PROGRESS_PARAMETERS{20, 40, 2000};
     return printing ? PROGRESS_PARAMETERS{10, 20, 2000} : PROGRESS_PARAMETERS{10, 90, 2000};
 }
 
@@ -38,7 +39,8 @@ ZRTime LocalZRTime(int64_t seconds) {
 // and on again afterwards when it was on.
 class SpeedOptimizingPause {
   public:
-    SpeedOptimizingPause(CPrinterDriver& d, bool pause) : d_(d), paused_(pause && d.IsSpeedOptimizing()) {
+    SpeedOptimizingPause(CPrinterDriver& d, bool pause)
+        : d_(d), paused_(pause && d.IsSpeedOptimizing()) {
         if (paused_) Set(0);
     }
     ~SpeedOptimizingPause() { Resume(); }
@@ -86,8 +88,8 @@ int32_t CTickObject::ProduceTicket(CPrinterDriver& driver, const ZRTime* time,
 // variable of the same number, when there is one.
 int32_t CTickObject::CopyVariablesToCarrier(CPrinterDriver& driver) {
     const int32_t track = driver.GetTrackHandle();
+    // A track without a data mask has no variables to fill.
     const int32_t count = GetNumOfVars(track);
-    if (count < 0) return count;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t number = GetVarNumber(track, i);
         const BEL_ENTRY v = GetVariable(number);
@@ -99,7 +101,8 @@ int32_t CTickObject::CopyVariablesToCarrier(CPrinterDriver& driver) {
                 r = SetIData(track, number, *static_cast<const int32_t*>(v.value));
                 break;
             case kVarText:
-                r = SetCData(track, number, UnescapeText(static_cast<const char*>(v.value)).c_str());
+                r = SetCData(track, number,
+                             UnescapeText(static_cast<const char*>(v.value)).c_str());
                 break;
             case kVarDate: {
                 const ZRTime t = LocalZRTime(*static_cast<const int64_t*>(v.value));
@@ -133,7 +136,8 @@ int32_t CTickObject::ProduceCoTicket(CPrinterDriver& d, const PRINTER_SETUP* set
         }
         // A face with carrier values cannot wait for the print position
         // before the carrier is written; nor is there any point without a face.
-        SpeedOptimizingPause pause(d, (HasCarrierVariable() && d.IsSpeedOptimizing()) || !printing_);
+        SpeedOptimizingPause pause(d,
+                                   (HasCarrierVariable() && d.IsSpeedOptimizing()) || !printing_);
         if (feeds || (printing_ && printsFirst)) {
             d.SetInPrintPosition(false);
             r = d.GetTicket(d.GetTray() != 0 ? 1 : 0);

@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QPrintPreviewDialog>
+#include <fstream>
+#include <iterator>
 
+#include "common/clock.h"
 #include "handles.h"
+#include "library_state.h"
 #include "mask_fixture.h"
 #include "testsupport/modal_dialogs.h"
 #include "testsupport/print_server.h"
@@ -31,9 +35,11 @@ std::vector<uint8_t> PageMaskFile() {
 class PrintSystem : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
+    common::ManualClock clock;  // the print system's settle time costs nothing
     int32_t device = -1, image = -1;
 
     void SetUp() override {
+        vendrix::State().clock = &clock;
         setenv("MIRANDOL_HOME", dir.path().c_str(), 1);
         device = VX_GetDeviceHandle(CPrinterDriver::kNoPort);
         image = VX_GetImageHandle(fixture::Save(dir / "page.ted", PageMaskFile()).c_str());
@@ -46,6 +52,7 @@ class PrintSystem : public ::testing::Test {
         VX_CloseHandle(image);
         VX_CloseHandle(device);
         unsetenv("MIRANDOL_HOME");
+        vendrix::State().clock = &common::SystemClock();
     }
     int32_t Produce() { return VX_ProduceTicket(image, device, 30, 3, 2017); }
     std::string ErrorText() {
@@ -73,7 +80,7 @@ TEST_F(PrintSystem, PdfPrinterWritesTheFaceAtTwoHundredUnitsPerInch) {
     EXPECT_EQ(testsupport::DecodeBarcodes(*png), std::vector<std::string>{kCode});
     const QImage page(QString::fromStdString(png->string()));
     EXPECT_LT(page.width(), page.height());  // portrait, as the mask's flag says
-    EXPECT_NEAR(page.width(), 827, 2);        // A4 at 100 dpi
+    EXPECT_NEAR(page.width(), 827, 2);       // A4 at 100 dpi
     EXPECT_NEAR(SquareWidth(page), kRenderDpi, 2);
 }
 
@@ -102,6 +109,22 @@ TEST_F(PrintSystem, FailuresLeaveTheirText) {
     EXPECT_EQ(VX_PrintToWindowsDevice(device, "Kein Drucker"), VX_E_OPEN);
     EXPECT_EQ(Produce(), -21801);
     EXPECT_EQ(ErrorText(), "Allgemeiner Drucker - Fehler 5 -21801");
+}
+
+TEST_F(PrintSystem, CardPrinterTakesACardAndPrintsOneUnitPerDot) {
+    const auto rawPort = dir / "card-port";
+    std::ofstream(rawPort).close();
+    const auto pdf = dir / "card.pdf";
+    CPrinterDriver& d = *vendrix::Device(device);
+    ASSERT_EQ(d.PrintToDevice((rawPort.string() + ":" + pdf.string()).c_str(), nullptr), 0);
+    ASSERT_EQ(Produce(), 0);
+    std::ifstream in(rawPort, std::ios::binary);
+    const std::string sent{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(sent, "\x1bMS\r");  // the card taken, the face through the print system
+    const auto png = testsupport::RenderPdfPage(pdf, 1, kRenderDpi);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(testsupport::DecodeBarcodes(*png), std::vector<std::string>{kCode});
+    EXPECT_NEAR(SquareWidth(QImage(QString::fromStdString(png->string()))), kRenderDpi, 2);
 }
 
 TEST_F(PrintSystem, DisplayShowsAPreview) {

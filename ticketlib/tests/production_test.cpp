@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "mask_fixture.h"
 #include "sim_printer.h"
-#include "testsupport/print_server.h"
+#include "testsupport/pictures.h"
+#include "testsupport/pdf_pages.h"
 #include "vendrix/tick_object.h"
 
 namespace {
@@ -36,8 +37,8 @@ std::vector<uint8_t> CoderMaskFile() {
     auto number = fixture::Text("Nr. ~Nr/11#00%d|~", 30, 450);
     number.prop.flags |= kObjNoFill;
     const MaskObjectSource qr{fixture::Prop(kObjBarcode, 30, 100, 330, 400, kObjQrCode), {}};
-    return fixture::File({fixture::Mask("card", {number, qr}),
-                          fixture::Mask("ticket", {number, qr}, 360, 640, 0)});
+    return fixture::File(
+        {fixture::Mask("card", {number, qr}), fixture::Mask("ticket", {number, qr}, 360, 640, 0)});
 }
 
 struct Report {
@@ -82,7 +83,8 @@ class Production : public ::testing::Test {
             p.sim.set("mode", "bll4");  // the USB coder's reader speaks the extended forms
             p.sim.command("trays 5");
         }
-        ASSERT_EQ(VX_SelectOptMask(image, p.sim.lptPath().empty() && p.sim.usbPath().empty() ? 1 : 0), 0);
+        ASSERT_EQ(
+            VX_SelectOptMask(image, p.sim.lptPath().empty() && p.sim.usbPath().empty() ? 1 : 0), 0);
         ASSERT_EQ(VX_SetConstants(p.device, kApid, kCoid), 0);
         ASSERT_EQ(VX_SelectMask(p.device, kDataMask), 0);
         ASSERT_EQ(VX_SetProgressFunc(p.device, &Progress), 0);
@@ -241,13 +243,13 @@ TEST_F(Production, PercentStepFollowsTheLayerPasses) {
     struct Case {
         int32_t mono, varnish, suppressVarnish, suppressBlack, span, step;
     };
-    for (const Case& c : {Case{1, 0, 0, 0, 0, 100}, Case{0, 0, 0, 0, 0, 11}, Case{0, 1, 0, 0, 0, 10},
-                          Case{0, 0, 0, 1, 0, 14}, Case{0, 1, 1, 1, 0, 16},
+    for (const Case& c : {Case{1, 0, 0, 0, 0, 100}, Case{0, 0, 0, 0, 0, 11},
+                          Case{0, 1, 0, 0, 0, 10}, Case{0, 0, 0, 1, 0, 14}, Case{0, 1, 1, 1, 0, 16},
                           Case{0, 0, 0, 0, 40, 4}, Case{1, 1, 1, 1, 80, 80}}) {
         d.SetProgressParameters({20, c.span, 1500});
         d.CalculatePercentValues(c.mono, c.varnish, c.suppressVarnish, c.suppressBlack, 1);
-        EXPECT_EQ(d.GetPercentStep(0), c.step) << c.mono << c.varnish << c.suppressVarnish
-                                               << c.suppressBlack << " " << c.span;
+        EXPECT_EQ(d.GetPercentStep(0), c.step)
+            << c.mono << c.varnish << c.suppressVarnish << c.suppressBlack << " " << c.span;
     }
 }
 
@@ -303,6 +305,28 @@ TEST_F(Production, CarrierOperationsReportInTheirWindows) {
     EXPECT_LT(VX_WriteTrack(p.device, 1, 1, 2020), 0);
     ASSERT_FALSE(g_reports.empty());
     EXPECT_EQ(g_reports.back().action, PR_ERROR);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Production, PhotoObjectsTakeTheLoadedPhotoOrEndTheTicketWhenNoneIsCaptured) {
+    SimPrinter p(Kind::Lpt);
+    Ready(p);
+    const MaskObjectSource photo{fixture::Prop(kObjPhoto, 500, 100, 800, 400, kObjNoFrame), {}};
+    const auto file = fixture::File({fixture::Mask("photo", {photo})});
+    const int32_t ticket = VX_GetImageHandle(fixture::Save(home / "photo.ted", file).c_str());
+    ASSERT_EQ(VX_SelectOptMask(ticket, 0), 0);
+    VX_SetTicketIData(ticket, kCarrierNumber, 7);
+    // No photo loaded and no camera dialog in this program: nothing captured.
+    EXPECT_EQ(VX_ProduceTicket(ticket, p.device, 30, 3, 2017), VX_E_ABORTED);
+    EXPECT_FALSE(CarrierHasLayer(p));  // the face comes first on this printer
+    const auto jpeg = testsupport::PhotoFile(300, 300);
+    ASSERT_EQ(VX_LoadAcquiredImage(ticket, jpeg.data(), static_cast<int32_t>(jpeg.size()), 0), 0);
+    EXPECT_EQ(VX_ProduceTicket(ticket, p.device, 30, 3, 2017), 0);
+    EXPECT_TRUE(CarrierHasLayer(p));
+    VX_CloseHandle(ticket);
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ class VX_CLASS_API CTickObject {
     void SuppressBlack(int32_t flag);
     void SuppressVarnish(int32_t flag) { suppressVarnish_ = flag; }
     void SuppressAcquire(int32_t flag) { suppressAcquire_ = flag; }
-    void SetMonochromeMode(int32_t flag) { monochromeMode_ = flag; }
+    // Mono mode (a coder) or colour (a colour card printer); the rendering
+    // object renders in the same mode.
+    void SetMonochromeMode(int32_t flag);
     void SetPrnPosition(int32_t x, int32_t y) { prnX_ = x, prnY_ = y; }
     void SetWindowExt(int32_t x, int32_t y) { windowExtX_ = x, windowExtY_ = y; }
     // Photo intensity is kept as value * 10, contrast as it is (-100..100).

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "testsupport/child_process.h"
+#include "testsupport/pdf_pages.h"
 #include "testsupport/test_paths.h"
 
 namespace testsupport {
@@ -55,11 +56,5 @@ class PrintServer {
     int port_ = 0;
     std::unique_ptr<ChildProcess> cupsd_;
 };
-
-// A PDF page as a PNG (pdftoppm at `dpi`); none when it cannot be rendered.
-std::optional<std::filesystem::path> RenderPdfPage(const std::filesystem::path& pdf, int page,
-                                                   int dpi);
-// The texts of every barcode zbarimg finds in a picture, one per symbol.
-std::vector<std::string> DecodeBarcodes(const std::filesystem::path& picture);
 
 }  // namespace testsupport
