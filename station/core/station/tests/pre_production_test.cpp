@@ -158,6 +158,20 @@ TEST_F(PreProductionRun, FailureRows) {
     EXPECT_EQ(server->whitelist().size(), 1u);
 }
 
+TEST_F(PreProductionRun, AFaceThatCannotBePrintedLeavesTheCardRegisteredStoredAndOut) {
+    startCoder("5 0", "Get Card=2\r\n");
+    std::filesystem::remove(dir / "GC000020.TED");
+    choosePreProduction("Saisonkarte", "Erwachsener");
+    produce("2");
+    EXPECT_EQ(run().produced(), 2);
+    EXPECT_EQ(sim->show()["printed"], "0");
+    EXPECT_EQ(sim->show()["ejected"], "2");
+    EXPECT_EQ(server->whitelist().size(), 2u);
+    EXPECT_EQ(view.lists.whitelist->EntryCount(), 2u);
+    EXPECT_EQ(view.preProductionColour, PanelColour::LightGreen);
+    EXPECT_EQ(station->deviceHandle(), -1);
+}
+
 TEST_F(PreProductionRun, TheSecondCardIsRefusedWhileTheFirstLiesOnTheReader) {
     startDevice();
     writeIni(gtReadomatV2i);
