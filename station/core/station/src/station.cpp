@@ -47,6 +47,7 @@ Station::Station(StationView& view, StationEnvironment env)
     store_.SetStatusListener(
         [this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
+    preProduction_ = std::make_unique<PreProduction>(*this, view_);
 }
 
 Station::~Station() {
@@ -95,6 +96,7 @@ void Station::FormCreate() {
     if (store_.OpenSalesStore(env_.folder)) {
         logTextConversion();
         issuePage_->OpenJournal();
+        preProduction_->OpenJournal();
         SalesChanged();
     } else {
         startupErrors_ |= seDatabase;

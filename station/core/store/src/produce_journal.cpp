@@ -15,40 +15,21 @@ const char kCreate[] =
 ProduceJournal::ProduceJournal(SalesStore& store) : store_(store) {}
 
 bool ProduceJournal::Open() {
-    if (!store_.IsOpen()) return false;
-    TMyQuery query(store_.FirstDatabase());
-    query.SetStatement(kCreate);
-    return query.ExecSQL() || store_.Failed(query);
+    return store_.Execute(kCreate);
 }
 
 std::int64_t ProduceJournal::Record(const ProduceRequest& r) {
-    if (!store_.IsOpen()) return -1;
-    TMyQuery query(store_.FirstDatabase());
-    query.SetStatement(
+    return store_.InsertRow(
         "insert into produce_request (qlid,sent,tznr,tpnr,lika,reka,prei,gesc,akad,vorn,nacn,fdat,"
         "depf,chid,kcnr) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
         {std::int64_t{r.qlid}, FormatDateTime(store_.clock().Now()), std::int64_t{r.tznr},
          std::int64_t{r.tpnr}, r.lika, r.reka, RoundPrice(r.prei), std::int64_t{r.gesc}, r.akad,
          r.vorn, r.nacn, FormatDateTime(r.fdat), std::int64_t{r.depf}, std::int64_t{r.chid},
          r.kcnr});
-    if (!query.ExecSQL()) {
-        store_.Failed(query);
-        return -1;
-    }
-    query.SetStatement("select last_insert_rowid() as maxid");
-    if (!query.Open()) {
-        store_.Failed(query);
-        return -1;
-    }
-    if (query.Eof()) return -1;
-    return query.AsInteger("maxid");
 }
 
 bool ProduceJournal::Clear(std::int64_t id) {
-    if (!store_.IsOpen()) return false;
-    TMyQuery query(store_.FirstDatabase());
-    query.SetStatement("delete from produce_request where id=?", {id});
-    return query.ExecSQL() || store_.Failed(query);
+    return store_.Execute("delete from produce_request where id=?", {id});
 }
 
 std::vector<ProduceRequest> ProduceJournal::Pending(std::int32_t qlid) {

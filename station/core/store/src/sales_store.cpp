@@ -48,6 +48,7 @@ constexpr std::array<UpgradeColumn, 10> kUpgradeColumns{{
 const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS verkauf_qlid_prod ON verkauf (qlid, prod)",
     "CREATE INDEX IF NOT EXISTS verkauf_kcnr ON verkauf (kcnr)",
+    "CREATE INDEX IF NOT EXISTS whitelist_carrier ON whitelist (qlid, chid, kcnr)",
 };
 
 bool isIdentifier(const std::string& name) {
@@ -83,6 +84,29 @@ bool SalesStore::Failed(const TMyQuery& query) {
     lastError_ = query.LastError();
     if (errorListener_) errorListener_(lastError_);
     return false;
+}
+
+std::int64_t SalesStore::InsertRow(const std::string& statement, std::vector<SqlValue> params) {
+    if (!IsOpen()) return -1;
+    TMyQuery query(*db1_);
+    query.SetStatement(statement, std::move(params));
+    if (!query.ExecSQL()) {
+        Failed(query);
+        return -1;
+    }
+    query.SetStatement("select last_insert_rowid() as maxid");
+    if (!query.Open()) {
+        Failed(query);
+        return -1;
+    }
+    return query.Eof() ? -1 : query.AsInteger("maxid");
+}
+
+bool SalesStore::Execute(const std::string& statement, std::vector<SqlValue> params) {
+    if (!IsOpen()) return false;
+    TMyQuery query(*db1_);
+    query.SetStatement(statement, std::move(params));
+    return query.ExecSQL() || Failed(query);
 }
 
 bool SalesStore::OpenSalesStore(const std::filesystem::path& folder) {

@@ -178,6 +178,11 @@ class SalesStore {
     // station's own tables, such as the produce journal): its message
     // becomes LastError and goes to the error listener. Returns false.
     bool Failed(const TMyQuery& query);
+    // Statements on the station's own tables (the journals), each on a query
+    // of its own over the first connection; a failure goes through Failed.
+    // InsertRow answers the new row's id, or -1.
+    std::int64_t InsertRow(const std::string& statement, std::vector<SqlValue> params);
+    bool Execute(const std::string& statement, std::vector<SqlValue> params = {});
 
     // Sales of this member with status 7, in store order (second connection).
     // Empty on a store error.
@@ -197,6 +202,11 @@ class SalesStore {
     // The pre-production list, oldest first. None on a store error.
     std::optional<RowSet> WhitelistList(std::int32_t qlid);
     std::optional<WhitelistRecord> FindWhitelistEntry(std::int64_t id);
+    // The newest pre-produced card of this member with this carrier type and
+    // serial; none when not found or on a store error.
+    std::optional<WhitelistRecord> FindWhitelistEntryByCarrier(std::int32_t qlid,
+                                                               std::int32_t chid,
+                                                               const std::string& kcnr);
 
     // The current row of a sales list or whitelist result as a record (for
     // many rows of one result, use one SaleReader).
@@ -214,6 +224,8 @@ class SalesStore {
     bool ensureSchema();
     void convertLegacyTexts(const std::filesystem::path& file);
     std::int64_t readNewId();
+    std::optional<WhitelistRecord> findWhitelistEntry(const char* statement,
+                                                      std::vector<SqlValue> params);
 
     const common::Clock& clock_;
     StatusListener listener_;
