@@ -82,6 +82,7 @@ void Station::FirstActivation() {
     }
     view_.SetIssueEnabled(loggedIn_);
     issuePage_->SettleLeftOverRequests();
+    maintenance_->SettleLeftOverChanges();
     SalesChanged();
     view_.FocusCardTypePicker(issuePage_->shownPage());
     if (issuePage_->shownPage() == issue::TariffPage::Issue) view_.PostPersonFieldFocus(true);

@@ -36,6 +36,7 @@ Station::Station(StationView& view, StationEnvironment env)
     if (!env_.today) env_.today = store::LocalNow;
     if (!env_.clock) env_.clock = &common::SystemClock();
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
+    maintenance_ = std::make_unique<CardMaintenance>(*this, view_);
 }
 
 Station::~Station() = default;
@@ -68,6 +69,7 @@ void Station::FormCreate() {
     if (store_.OpenSalesStore(env_.folder)) {
         store_.SetBusyTimeout(kStoreBusyTimeoutMs);
         issuePage_->OpenJournal();
+        maintenance_->OpenJournal();
         SalesChanged();
     } else {
         startupErrors_ |= seDatabase;

@@ -216,6 +216,27 @@ struct RecordingView : StationView {
         unconfirmed = u;
         unwritten = w;
     }
+
+    // The card maintenance: the card information window keeps its fields
+    // between searches; warning questions take the scripted answers too.
+    maintenance::CardInfoFields cardInfo;
+    int cardInfoShown = 0;
+    std::string searchText;
+    bool searchTextSelected = false;
+    std::vector<std::string> warningQuestions;
+    void ShowCardInfo(const maintenance::CardInfoFields& fields) override {
+        cardInfo.Update(fields);
+        ++cardInfoShown;
+    }
+    void ClearSearchText() override { searchText.clear(); }
+    void SelectSearchText() override { searchTextSelected = true; }
+    bool WarningQuestion(const std::string& text) override {
+        warningQuestions.push_back(text);
+        if (questionAnswers.empty()) return false;
+        const bool yes = questionAnswers.front();
+        questionAnswers.pop_front();
+        return yes;
+    }
 };
 
 }  // namespace mirandol

@@ -21,6 +21,7 @@
 #include "settings/station_secrets.h"
 #include "settings/station_settings.h"
 #include "station/software_update.h"
+#include "station/card_maintenance.h"
 #include "station/issue_page.h"
 #include "station/station_view.h"
 #include "store/sales_store.h"
@@ -104,6 +105,8 @@ class Station {
 
     // The issue page's logic (tariffs, person data, the issue workflow).
     IssuePage& issuePage() { return *issuePage_; }
+    // The card maintenance (search, read, cancel, block, re-issue).
+    CardMaintenance& maintenance() { return *maintenance_; }
 
     // State shared with the windows and the card workflows.
     StationSettings& settings() { return settings_; }
@@ -112,6 +115,8 @@ class Station {
     std::filesystem::path settingsFile() const { return env_.folder / kSettingsFileName; }
     int32_t deviceHandle() const { return deviceHandle_; }
     int32_t lastResult() const { return lastResult_; }
+    // A workflow's last device result ("the last result"), for its messages.
+    void SetLastResult(int32_t result) { lastResult_ = result; }
     bool deviceInitialised() const { return deviceInitialised_; }
     const std::string& deviceVersion() const { return deviceVersion_; }
     int32_t hopperCount() const { return hopperCount_; }
@@ -145,6 +150,7 @@ class Station {
     store::SalesStore store_;
     std::unique_ptr<server::TQuilletSOAP> soap_;
     std::unique_ptr<IssuePage> issuePage_;
+    std::unique_ptr<CardMaintenance> maintenance_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
     SoftwareUpdate updates_;
 

@@ -1,6 +1,7 @@
 // What the station's logic asks of its windows. The main window implements
 // it; everything behind it runs on the window thread. The waiting window of
-// card operations and the issue page have interfaces of their own.
+// card operations, the issue page and the card maintenance have interfaces
+// of their own.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "cards/waiting_window.h"
 #include "settings/settings_dialog_values.h"
 #include "station/issue_page_view.h"
+#include "station/maintenance_view.h"
 
 namespace mirandol {
 
@@ -18,7 +20,7 @@ namespace mirandol {
 // resource name of each ("UPDATING", "UPTODATE", ...).
 enum class UpdatePicture { None, Updating, UpToDate, UpdateOk, UpdateError, ServerError, Exit };
 
-class StationView : public cards::WaitingWindow, public IssuePageView {
+class StationView : public cards::WaitingWindow, public IssuePageView, public MaintenanceView {
   public:
     ~StationView() override = default;
 

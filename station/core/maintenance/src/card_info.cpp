@@ -1,0 +1,103 @@
+#include "maintenance/card_info.h"
+
+#include <charconv>
+
+#include "issue/person_fields.h"
+#include "issue/texts.h"
+
+namespace mirandol::maintenance {
+
+namespace {
+
+using issue::Format;
+
+constexpr const char* kDepositType = " (DEPOT)";
+constexpr const char* kNotActivated = " / nicht aktiviert";
+constexpr const char* kActivated = " / aktiviert";
+constexpr std::int32_t kDepositFlag = 2;  // TTIC flag bit of a deposit card
+
+template <typename T>
+std::string dayTime(const T& t) {
+    return issue::FormatDayTime(issue::ConvertDateTime<common::DateTime>(t));
+}
+
+template <typename T>
+std::string validity(const T& from, const T& to) {
+    return dayTime(from) + " bis " + dayTime(to);
+}
+
+// "EUR %.2f" with the separator the operator reads, whatever the locale of
+// the process says.
+std::string price(double value, char decimalSeparator) {
+    char digits[64];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+    std::string text = "EUR " + std::string(digits, end.ec == std::errc() ? end.ptr : digits);
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text[point] = decimalSeparator;
+    return text;
+}
+
+std::string typeText(const TariffTexts& names) {
+    return names.cardType + " / " + names.personType;
+}
+
+std::string holder(const std::string& first, const std::string& last) {
+    return issue::Trim(first + " " + last);
+}
+
+}  // namespace
+
+void CardInfoFields::Update(const CardInfoFields& newer) {
+    for (auto field : {&CardInfoFields::eProd, &CardInfoFields::eKartenID,
+                       &CardInfoFields::eKartentyp, &CardInfoFields::eValid,
+                       &CardInfoFields::eStatus, &CardInfoFields::ePreis, &CardInfoFields::eName})
+        if (newer.*field) this->*field = newer.*field;
+}
+
+std::string StatusText(std::int32_t status) {
+    return std::string(server::ticketStatusName(status));
+}
+
+CardInfoFields CardInfoOfSale(const store::SaleRecord& sale, const TariffTexts& names,
+                              char decimalSeparator) {
+    CardInfoFields f;
+    f.eProd = dayTime(sale.prod);
+    f.eKartenID = sale.mdid.empty() ? std::to_string(sale.srnr) : sale.mdid;
+    f.eKartentyp = typeText(names);
+    f.eStatus = StatusText(sale.stat);
+    if (sale.depf != -1) {
+        *f.eKartentyp += kDepositType;
+        *f.eStatus += kNotActivated;
+    }
+    f.eValid = validity(sale.fdat, sale.tdat);
+    f.ePreis = price(sale.prei, decimalSeparator);
+    f.eName = holder(sale.vorn, sale.nacn);
+    return f;
+}
+
+CardInfoFields ServerViewOfDeposit(const server::TTIC& ticket, const TariffTexts& names) {
+    CardInfoFields f;
+    f.eKartentyp = typeText(names);
+    // The server keeps a sold deposit card at 7 until it is activated.
+    const bool notActivated = ticket.stat == server::tsProducedNotCommitted;
+    f.eStatus = StatusText(notActivated ? server::tsProduced : ticket.stat);
+    if (ticket.flag & kDepositFlag) {
+        *f.eKartentyp += kDepositType;
+        *f.eStatus += notActivated ? kNotActivated : kActivated;
+    }
+    f.eValid = validity(ticket.fdat, ticket.tdat);
+    return f;
+}
+
+CardInfoFields CardInfoOfTicket(const server::TTIC& ticket, const TariffTexts& names,
+                                char decimalSeparator) {
+    CardInfoFields f = ServerViewOfDeposit(ticket, names);
+    f.eProd = dayTime(ticket.dat1);
+    f.eKartenID = Format("AI-x-%d-%d", ticket.vmnr, ticket.srnr);
+    f.ePreis = price(ticket.prei, decimalSeparator);
+    f.eName = holder(ticket.vorn, ticket.nacn);
+    return f;
+}
+
+}  // namespace mirandol::maintenance

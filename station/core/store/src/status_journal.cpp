@@ -1,0 +1,61 @@
+#include "store/status_journal.h"
+
+#include "journal_rows.h"
+
+namespace store {
+
+namespace {
+
+const char kCreate[] =
+    "CREATE TABLE IF NOT EXISTS status_request ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[sent] "
+    "DATETIME,[sale] INTEGER,[srnr] INTEGER,[stat] INTEGER,[chid] INTEGER,[kcnr] TEXT)";
+
+}  // namespace
+
+StatusJournal::StatusJournal(SalesStore& store, SalesStore::Clock clock)
+    : store_(store), clock_(std::move(clock)) {}
+
+bool StatusJournal::Open() {
+    if (!store_.IsOpen()) return false;
+    TMyQuery query(store_.FirstDatabase());
+    query.SetStatement(kCreate);
+    return query.ExecSQL();
+}
+
+std::int64_t StatusJournal::Record(const StatusRequest& r) {
+    if (!store_.IsOpen()) return -1;
+    return InsertJournalRow(
+        store_.FirstDatabase(),
+        "insert into status_request (qlid,sent,sale,srnr,stat,chid,kcnr) "
+        "values (?,?,?,?,?,?,?)",
+        {std::int64_t{r.qlid}, FormatDateTime(clock_()), r.sale, std::int64_t{r.srnr},
+         std::int64_t{r.stat}, std::int64_t{r.chid}, r.kcnr});
+}
+
+bool StatusJournal::Clear(std::int64_t id) {
+    return store_.IsOpen() && DeleteJournalRow(store_.FirstDatabase(), "status_request", id);
+}
+
+std::vector<StatusRequest> StatusJournal::Pending(std::int32_t qlid) {
+    std::vector<StatusRequest> pending;
+    if (!store_.IsOpen()) return pending;
+    TMyQuery query(store_.FirstDatabase());
+    query.SetStatement("select * from status_request where qlid=? order by id",
+                       {std::int64_t{qlid}});
+    if (!query.Open()) return pending;
+    for (; !query.Eof(); query.Next()) {
+        StatusRequest r;
+        r.id = query.AsInteger("id");
+        r.qlid = static_cast<std::int32_t>(query.AsInteger("qlid"));
+        r.sent = query.AsDateTime("sent");
+        r.sale = query.AsInteger("sale");
+        r.srnr = static_cast<std::int32_t>(query.AsInteger("srnr"));
+        r.stat = static_cast<std::int32_t>(query.AsInteger("stat"));
+        r.chid = static_cast<std::int32_t>(query.AsInteger("chid"));
+        r.kcnr = query.AsString("kcnr");
+        pending.push_back(std::move(r));
+    }
+    return pending;
+}
+
+}  // namespace store
