@@ -112,6 +112,21 @@ class CliView : public mirandol::StationView {
     }
     void ShowOpenSales(std::int64_t, std::int64_t) override {}
 
+    // The card maintenance: the card information window's fields are kept
+    // for the output; the cancel question is a question like the others.
+    void ShowCardInfo(const mirandol::maintenance::CardInfoFields& fields) override {
+        cardInfo_.Update(fields);
+        cardInfoShown_ = true;
+    }
+    void ClearSearchText() override {}
+    void SelectSearchText() override {}
+    bool WarningQuestion(const std::string& text) override { return QuestionBox(text); }
+    // The card information window's fields when it opened; none when not.
+    std::optional<mirandol::maintenance::CardInfoFields> cardInfo() const {
+        if (!cardInfoShown_) return std::nullopt;
+        return cardInfo_;
+    }
+
     // What the command types into a person-data field.
     void SetPersonField(std::size_t index, std::string value) { fields_[index] = std::move(value); }
     bool depositEnabled() const { return depositEnabled_; }
@@ -126,6 +141,8 @@ class CliView : public mirandol::StationView {
     bool waiting_ = false;
     int64_t waitingSince_ = 0;
     bool depositEnabled_ = false;
+    mirandol::maintenance::CardInfoFields cardInfo_;
+    bool cardInfoShown_ = false;
     std::string deviceType_, statusBar_, deviceVersion_;
     bool issueEnabled_ = false;
     bool reportUpdates_ = false;

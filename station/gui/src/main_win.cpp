@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "issue_group.h"
+#include "search_group.h"
 #include "station_formats.h"
 #include "update_status_line.h"
 #include "whitelist_tariff.h"
@@ -92,11 +93,8 @@ QWidget* TMainWin::buildIssuePage() {
     issueGroup_ = new TIssueGroup(page);
     layout->addWidget(issueGroup_);
 
-    auto* search = named<QGroupBox>("gbKarteSuchen", "Karte &suchen", page);
-    auto* searchLayout = new QHBoxLayout(search);
-    searchLayout->addWidget(named<QLineEdit>("eBarcode", search), 1);
-    searchLayout->addWidget(named<QPushButton>("btnSearch", "Suchen", search));
-    layout->addWidget(search);
+    searchGroup_ = new TSearchGroup(page);
+    layout->addWidget(searchGroup_);
 
     auto* grid = named<QTableWidget>("sgData", page);
     grid->verticalHeader()->hide();

@@ -52,7 +52,9 @@ StationShell::StationShell(StationEnvironment env) {
     about_ = std::make_unique<TWinAbout>(mainWin_.get());
     about_->setDeviceVersion(q(station_->deviceVersion()));
     standort_ = std::make_unique<TWinStandort>(mainWin_.get());
+    readInfo_ = std::make_unique<TWinReadInfo>(mainWin_.get());
     ConnectIssuePage();
+    ConnectMaintenance();
 
     connect(mainWin_.get(), &TMainWin::settingsRequested, this,
             [this] { station_->ApplySettings(); });
@@ -80,6 +82,7 @@ StationShell::~StationShell() {
     station_->FormDestroy();
     // The dialogs are children of the main window: release them first.
     waiting_.reset();
+    readInfo_.reset();
     standort_.reset();
     about_.reset();
 }
