@@ -7,6 +7,12 @@ extern const Command kStatus;
 extern const Command kIssue;
 extern const Command kResend;
 extern const Command kUpdateCheck;
+extern const Command kSearch;
+extern const Command kReadCard;
+extern const Command kCancel;
+extern const Command kBlock;
+extern const Command kRelease;
+extern const Command kReissue;
 
 namespace {
 const Command* const kCommands[] = {
@@ -14,6 +20,12 @@ const Command* const kCommands[] = {
     &kIssue,
     &kResend,
     &kUpdateCheck,
+    &kSearch,
+    &kReadCard,
+    &kCancel,
+    &kBlock,
+    &kRelease,
+    &kReissue,
 };
 }  // namespace
 

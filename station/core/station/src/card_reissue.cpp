@@ -54,6 +54,7 @@ void CardMaintenance::btnReproduceClick(const SelectedSale& selected) {
     if (selected.id == 0 ||
         (selected.stat != store::tsInProduction && selected.stat != store::tsProduced))
         return;
+    reprinted_ = false;
     lastSale_ = station_.store().FindSaleById(selected.id);
     if (!lastSale_) return;
     const store::SaleRecord& sale = *lastSale_;
@@ -111,7 +112,10 @@ void CardMaintenance::reprintPaperTicket(const store::SaleRecord& sale, bool dep
     IssuePage& page = station_.issuePage();
     if (sale.stat == store::tsProduced) {
         // A reprint changes nothing and tells nothing, printed or not.
-        page.PrintTicketOnWindowsPrinter(deposit, false, sale.srnr, ticket);
+        const issue::PrintOutcome printed =
+            page.PrintTicketOnWindowsPrinter(deposit, false, sale.srnr, ticket);
+        station_.SetLastResult(printed.result);
+        reprinted_ = printed.printed;
     } else {
         // A sale whose ticket was never printed is finished as the issue does.
         page.PrintAndConfirm(deposit, sale.id, sale.srnr, ticket, sale.lika, sale.reka);

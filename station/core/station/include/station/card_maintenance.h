@@ -81,6 +81,8 @@ class CardMaintenance {
     const std::optional<store::SaleRecord>& lastSale() const { return lastSale_; }
     // The server's ticket information of the last search, when it answered.
     const std::optional<server::TTIC>& lastTicket() const { return lastTicket_; }
+    // Whether the last re-issue printed its paper ticket again.
+    bool reprinted() const { return reprinted_; }
     store::StatusJournal& journal() { return journal_; }
 
   private:
@@ -117,6 +119,7 @@ class CardMaintenance {
     // Kept between the lookup of a re-issue and its new sale.
     std::int32_t reissueGesc_ = 0;
     std::int32_t reissueDepf_ = -1;
+    bool reprinted_ = false;
 };
 
 }  // namespace mirandol
