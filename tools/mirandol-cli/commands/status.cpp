@@ -37,10 +37,10 @@ bool run(CommandContext& c) {
     if (started)
         for (const store::ProduceRequest& r :
              station.issuePage().journal().Pending(station.settings().Qlid))
-            requests.push_back({{"id", r.id}, {"sent", SaleDate(r.sent)}, {"tznr", r.tznr},
+            requests.push_back({{"id", r.id}, {"sent", r.sent.Iso()}, {"tznr", r.tznr},
                                 {"tpnr", r.tpnr}, {"lika", r.lika}, {"reka", r.reka},
                                 {"akad", r.akad}, {"vorn", r.vorn}, {"nacn", r.nacn},
-                                {"fdat", SaleDate(r.fdat)}, {"chid", r.chid}, {"kcnr", r.kcnr},
+                                {"fdat", r.fdat.Iso()}, {"chid", r.chid}, {"kcnr", r.kcnr},
                                 {"renews", r.renews}, {"srnr", r.srnr}});
     c.out["produce_requests"] = requests;
     // Status changes whose outcome the server could not confirm yet.
@@ -48,7 +48,7 @@ bool run(CommandContext& c) {
     if (started)
         for (const store::StatusRequest& r :
              station.maintenance().journal().Pending(station.settings().Qlid))
-            changes.push_back({{"id", r.id}, {"sent", SaleDate(r.sent)}, {"sale", r.sale},
+            changes.push_back({{"id", r.id}, {"sent", r.sent.Iso()}, {"sale", r.sale},
                                {"srnr", r.srnr}, {"stat", r.stat}, {"chid", r.chid},
                                {"kcnr", r.kcnr}});
     c.out["status_requests"] = changes;

@@ -16,13 +16,11 @@ constexpr const char* kNotActivated = " / nicht aktiviert";
 constexpr const char* kActivated = " / aktiviert";
 constexpr std::int32_t kDepositFlag = 2;  // TTIC flag bit of a deposit card
 
-template <typename T>
-std::string dayTime(const T& t) {
-    return issue::FormatDayTime(issue::ConvertDateTime<common::DateTime>(t));
+std::string dayTime(const common::DateTime& t) {
+    return issue::FormatDayTime(t);
 }
 
-template <typename T>
-std::string validity(const T& from, const T& to) {
+std::string validity(const common::DateTime& from, const common::DateTime& to) {
     return dayTime(from) + " bis " + dayTime(to);
 }
 

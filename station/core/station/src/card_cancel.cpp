@@ -4,7 +4,7 @@
 #include <zorlink32.h>
 
 #include "cards/entitlement.h"
-#include "cards/library_calls.h"
+#include "binding/library_calls.h"
 #include "cards/rfid_thread.h"
 #include "issue/texts.h"
 #include "station/card_maintenance.h"

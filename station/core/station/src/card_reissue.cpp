@@ -31,8 +31,8 @@ server::TTicketResponse ticketOf(const store::SaleRecord& s) {
     t.imrf = s.imrf;
     t.bpbz = s.bpbz;
     t.mdid = s.mdid;
-    t.fdat = issue::ConvertDateTime<decltype(t.fdat)>(s.fdat);
-    t.tdat = issue::ConvertDateTime<decltype(t.tdat)>(s.tdat);
+    t.fdat = s.fdat;
+    t.tdat = s.tdat;
     t.prei = s.prei;
     return t;
 }
@@ -177,7 +177,7 @@ void CardMaintenance::ReplaceCard(int64_t id, int32_t srnr, const server::TTicke
     request.akad = ticket.akad;
     request.vorn = ticket.vorn;
     request.nacn = ticket.nacn;
-    request.fdat = issue::ConvertDateTime<store::DateTime>(ticket.fdat);
+    request.fdat = ticket.fdat;
     request.depf = reissueDepf_;
     request.chid = card.type;
     request.kcnr = card.serial;

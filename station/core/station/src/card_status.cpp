@@ -86,7 +86,7 @@ void CardMaintenance::settleChange(const store::StatusRequest& change) {
     const std::string what =
         Format("Die %s der Karte mit der Seriennummer %d vom ", changeName(change.stat),
                change.srnr) +
-        issue::FormatDayTime(issue::ConvertDateTime<common::DateTime>(change.sent));
+        issue::FormatDayTime(change.sent);
     if (!soap || !soap->TicketInfo(change.srnr) || soap->ResultCode() != 0) {
         // Asked again at the next start.
         view_.InfoBox(what +

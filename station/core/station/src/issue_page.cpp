@@ -123,17 +123,15 @@ void IssuePage::SettleLeftOverRequests() {
     if (!journalOpen_) return;
     for (const store::ProduceRequest& r : journal_.Pending(station_.settings().Qlid)) {
         if (r.renews >= 0 && !renewalProduced(r)) continue;
-        const auto sent = issue::ConvertDateTime<common::DateTime>(r.sent);
-        const auto from = issue::ConvertDateTime<common::DateTime>(r.fdat);
         std::string holder = issue::Trim(r.akad + " " + r.vorn + " " + r.nacn);
         std::string card = r.chid == 12 ? "Papierticket" : issue::Format("Karte %d-", r.chid) + r.kcnr;
         const std::string what =
             r.renews >= 0 ? issue::Format("Für diese neue Karte zur Seriennummer %d vom ", r.srnr)
                           : std::string("Für diese Kartenproduktion vom ");
         const std::string text =
-            what + issue::FormatDayTime(sent) +
+            what + issue::FormatDayTime(r.sent) +
             " wurde kein Verkauf gespeichert (Programmabbruch):\n" + r.lika + ", " + r.reka +
-            ", gültig ab " + issue::FormatDay(from) + ", " + holder + ", " + card +
+            ", gültig ab " + issue::FormatDay(r.fdat) + ", " + holder + ", " + card +
             issue::Format(", Preis %.2f EUR.", r.prei) +
             "\nBitte beim Gästekartenserver prüfen, ob das Ticket produziert wurde.\n"
             "Als erledigt markieren?";
@@ -154,7 +152,7 @@ bool IssuePage::renewalProduced(const store::ProduceRequest& r) {
         return true;
     }
     view_.InfoBox(issue::Format("Die neue Karte für die Seriennummer %d vom ", r.srnr) +
-                  issue::FormatDayTime(issue::ConvertDateTime<common::DateTime>(r.sent)) +
+                  issue::FormatDayTime(r.sent) +
                   " wurde nicht produziert (Programmabbruch).");
     journal_.Clear(r.id);
     return false;

@@ -12,8 +12,7 @@ const char kCreate[] =
 
 }  // namespace
 
-StatusJournal::StatusJournal(SalesStore& store, SalesStore::Clock clock)
-    : store_(store), clock_(std::move(clock)) {}
+StatusJournal::StatusJournal(SalesStore& store) : store_(store) {}
 
 bool StatusJournal::Open() {
     if (!store_.IsOpen()) return false;
@@ -28,7 +27,7 @@ std::int64_t StatusJournal::Record(const StatusRequest& r) {
         store_.FirstDatabase(),
         "insert into status_request (qlid,sent,sale,srnr,stat,chid,kcnr) "
         "values (?,?,?,?,?,?,?)",
-        {std::int64_t{r.qlid}, FormatDateTime(clock_()), r.sale, std::int64_t{r.srnr},
+        {std::int64_t{r.qlid}, FormatDateTime(store_.clock().Now()), r.sale, std::int64_t{r.srnr},
          std::int64_t{r.stat}, std::int64_t{r.chid}, r.kcnr});
 }
 

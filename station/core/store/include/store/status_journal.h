@@ -28,7 +28,7 @@ namespace store {
 struct StatusRequest {
     std::int64_t id = -1;
     std::int32_t qlid = 0;
-    DateTime sent;  // local time the change was recorded
+    common::DateTime sent;  // local time the change was recorded
     std::int64_t sale = -1;
     std::int32_t srnr = 0;
     std::int32_t stat = 0;
@@ -38,8 +38,9 @@ struct StatusRequest {
 
 class StatusJournal {
   public:
-    // REQUIRES: `store` outlives the journal.
-    explicit StatusJournal(SalesStore& store, SalesStore::Clock clock = LocalNow);
+    // REQUIRES: `store` outlives the journal. The times recorded come from
+    // the store's clock.
+    explicit StatusJournal(SalesStore& store);
 
     // Creates the table when it is missing; false on a store error.
     bool Open();
@@ -51,7 +52,6 @@ class StatusJournal {
 
   private:
     SalesStore& store_;
-    SalesStore::Clock clock_;
 };
 
 }  // namespace store
