@@ -110,11 +110,11 @@ void CardMaintenance::cancelPresentedCard() {
                                              {settings.ApplId, settings.CompId}, layer)) {
         r = ZR_CALL(station_.binding(), ZR_KillDir, station_.deviceHandle(), operation.track(),
                     layer);
-        if (r != 0) view_.ErrorBox("Karte konnte nicht korrekt gelöscht werden!");
+        if (r != ZR_OK) view_.ErrorBox("Karte konnte nicht korrekt gelöscht werden!");
     }
     station_.SetLastResult(r);
     if (recorded >= 0) journal_.Clear(recorded);
-    if (r == 0) cards::SignalCardDone(operation.device(), station_.clock());
+    if (r == ZR_OK) cards::SignalCardDone(operation.device(), station_.clock());
 }
 
 void CardMaintenance::cancelPrintedSale(const SelectedSale& selected) {
