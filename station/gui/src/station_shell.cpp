@@ -187,7 +187,9 @@ void StationShell::ShowCardFeedList(const std::vector<CardFeedEntry>& entries, i
 }
 
 void StationShell::ErrorBox(const std::string& text) {
-    QMessageBox::critical(mainWin_.get(), QApplication::applicationDisplayName(), q(text));
+    // Line breaks in the station's box texts are single CR characters.
+    QMessageBox::critical(mainWin_.get(), QApplication::applicationDisplayName(),
+                          UpdateBoxText(text));
 }
 
 void StationShell::WarningBox(const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include "search_group.h"
 #include "station_shell.h"
+#include "update_boxes.h"
 
 namespace mirandol {
 

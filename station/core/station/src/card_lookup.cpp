@@ -48,20 +48,31 @@ std::optional<store::SaleRecord> CardMaintenance::LookUpCard(const cards::Carrie
     return lastSale_;
 }
 
+namespace {
+
+// The name of the profile row whose number is `number`; `fallback` without one.
+template <typename Row>
+std::string nameIn(const std::vector<Row>& rows, int32_t Row::*number, std::string Row::*name,
+                   int32_t wanted, const std::string& fallback) {
+    for (const Row& row : rows)
+        if (row.*number == wanted) return row.*name;
+    return fallback;
+}
+
+}  // namespace
+
 std::string CardMaintenance::CardTypeName(std::int32_t tznr, const std::string& fallback) const {
     const server::TQuilletSOAP* soap = station_.soap();
-    if (soap)
-        for (const server::TTCZ& t : soap->Profile().cardTypes)
-            if (t.tznr == tznr) return t.tzbz;
-    return fallback;
+    if (!soap) return fallback;
+    return nameIn(soap->Profile().cardTypes, &server::TTCZ::tznr, &server::TTCZ::tzbz, tznr,
+                  fallback);
 }
 
 std::string CardMaintenance::PersonTypeName(std::int32_t tpnr, const std::string& fallback) const {
     const server::TQuilletSOAP* soap = station_.soap();
-    if (soap)
-        for (const server::TTCP& p : soap->Profile().personCategories)
-            if (p.tpnr == tpnr) return p.tpbz;
-    return fallback;
+    if (!soap) return fallback;
+    return nameIn(soap->Profile().personCategories, &server::TTCP::tpnr, &server::TTCP::tpbz, tpnr,
+                  fallback);
 }
 
 // ---- the sales list ----------------------------------------------------------
