@@ -49,8 +49,8 @@ void StationShell::SelectSearchText() {
 
 bool StationShell::WarningQuestion(const std::string& text) {
     return QMessageBox::warning(mainWin_.get(), QApplication::applicationDisplayName(),
-                                QString::fromStdString(text),
-                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                UpdateBoxText(text), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 }  // namespace mirandol

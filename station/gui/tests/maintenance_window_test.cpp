@@ -189,7 +189,8 @@ class MaintenanceWindowTest : public QObject {
         QTRY_VERIFY(question.done);
         QCOMPARE(question.icon, QMessageBox::Warning);
         QVERIFY(question.text.startsWith("Wollen Sie die Karte mit der Seriennummer "));
-        QVERIFY(question.text.endsWith(" wirklich stornieren?\nDer Vorgang kann nicht rückgängig gemacht werden!"));
+        QVERIFY(question.text.endsWith(
+            QStringLiteral(" wirklich stornieren?\nDer Vorgang kann nicht rückgängig gemacht werden!")));
         QTRY_COMPARE(station.store().FindSaleById(id)->stat, 3);
         QVERIFY(!shell->waiting().isVisible());
         QVERIFY(shell->mainWin().centralWidget()->isEnabled());
