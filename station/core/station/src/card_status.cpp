@@ -101,8 +101,11 @@ void CardMaintenance::settleChange(const store::StatusRequest& change) {
     if (!done) {
         view_.InfoBox(what + " wurde nicht ausgeführt (Programmabbruch).");
     } else {
+        // A prepared sale's card carries nothing to delete.
+        const auto before = station_.store().FindSaleById(change.sale);
+        const bool prepared = before && before->stat == store::tsInProduction;
         station_.store().SetSaleStatus(change.sale, change.stat);
-        if (change.stat == store::tsCancelled && change.chid != kPaperCarrier)
+        if (change.stat == store::tsCancelled && change.chid != kPaperCarrier && !prepared)
             view_.InfoBox(what +
                           " wurde ausgeführt (Programmabbruch); die Berechtigung auf dem "
                           "Datenträger " +
