@@ -146,30 +146,13 @@ void CardMaintenance::ReplaceCard(int64_t id, int32_t srnr, const server::TTicke
         return;
     CardOperation operation(station_);
     if (!operation.Connect()) return;
-    const StationSettings& settings = station_.settings();
-    const int type = settings.GerType;
-    cards::CarrierIdentity card{kPaperCarrier, "0"};
-    if (type != gtWindowsPrinter) {
-        const int feed = CardOperation::IssueFeed(type, settings.DeviceExternalAntenna);
-        if (!operation.WaitForCard(feed, cards::TRFIDThread::kAnyCard, [](cards::TRFIDThread& t) {
-                t.prompt = "Bitte die neue Karte zum Lesegerät halten";
-            }))
-            return;
-        card = lastCard_ = operation.card();
-        int32_t layer = -1;
-        if (cards::HasOwnEntitlement(station_.binding(), operation.track(),
-                                     {settings.ApplId, settings.CompId}, layer)) {
-            view_.SetIssueStatusLines("", "");
-            view_.ShowIssueStatus("Auf dieser Karte existiert bereits eine Berechtigung!",
-                                  PanelColour::LightRed);
-            return;
-        }
-        view_.SetWaitingMessage("Ticket wird produziert ...");
-    }
+    const auto card = newCard(operation);
+    if (!card) return;
 
     IssuePage& page = station_.issuePage();
+    server::TQuilletSOAP& soap = *station_.soap();
     store::ProduceRequest request;
-    request.qlid = settings.Qlid;
+    request.qlid = station_.settings().Qlid;
     request.lika = cardTypeText;
     request.reka = personTypeText;
     request.prei = ticket.prei;
@@ -179,14 +162,13 @@ void CardMaintenance::ReplaceCard(int64_t id, int32_t srnr, const server::TTicke
     request.nacn = ticket.nacn;
     request.fdat = ticket.fdat;
     request.depf = reissueDepf_;
-    request.chid = card.type;
-    request.kcnr = card.serial;
+    request.chid = card->type;
+    request.kcnr = card->serial;
     request.renews = id;
     request.srnr = srnr;
-    server::TQuilletSOAP& soap = *station_.soap();
     int64_t recorded = -1;
     if (!page.SendRecorded(request, recorded, [&] {
-            return soap.ProduceNewCard(srnr, card.type, card.type != kPaperCarrier, card.serial);
+            return soap.ProduceNewCard(srnr, card->type, card->type != kPaperCarrier, card->serial);
         })) {
         view_.SetIssueStatusLines(soap.ErrorText(),
                                   Format("Fehler %d bei der Kartenproduktion", soap.ResultCode()));
@@ -196,9 +178,50 @@ void CardMaintenance::ReplaceCard(int64_t id, int32_t srnr, const server::TTicke
 
     const int32_t newSrnr = soap.ResultCode();
     const server::TTicketResponse produced = soap.ProduceResponse().ticket;
-    station_.store().SetSaleStatus(id, store::tsReNewed);
+    const int64_t newId = storeRenewal(id, newSrnr, produced, *card, recorded);
+    if (newId == -1) return;
+    if (station_.settings().GerType == gtWindowsPrinter)
+        page.PrintAndConfirm(page.choice(issue::TariffPage::Issue).deposit, newId, newSrnr,
+                             produced, cardTypeText, personTypeText);
+    else
+        page.WriteAndConfirm(operation, newId, newSrnr, produced.imrf, cardTypeText,
+                             personTypeText);
+}
+
+// The new card at the reader, without an entitlement of this operator (a
+// paper ticket on a Windows-printer station); none: the operation stops.
+std::optional<cards::CarrierIdentity> CardMaintenance::newCard(CardOperation& operation) {
+    const StationSettings& settings = station_.settings();
+    const int type = settings.GerType;
+    if (type == gtWindowsPrinter) return cards::CarrierIdentity{kPaperCarrier, "0"};
+    const int feed = CardOperation::IssueFeed(type, settings.DeviceExternalAntenna);
+    if (!operation.WaitForCard(feed, cards::TRFIDThread::kAnyCard, [](cards::TRFIDThread& t) {
+            t.prompt = "Bitte die neue Karte zum Lesegerät halten";
+        }))
+        return std::nullopt;
+    lastCard_ = operation.card();
+    int32_t layer = -1;
+    if (cards::HasOwnEntitlement(station_.binding(), operation.track(),
+                                 {settings.ApplId, settings.CompId}, layer)) {
+        view_.SetIssueStatusLines("", "");
+        view_.ShowIssueStatus("Auf dieser Karte existiert bereits eine Berechtigung!",
+                              PanelColour::LightRed);
+        return std::nullopt;
+    }
+    view_.SetWaitingMessage("Ticket wird produziert ...");
+    return lastCard_;
+}
+
+// The old sale renewed, the new one stored at 1 with the card type and
+// person type the pickers hold (the old sale's) and the old gender and
+// deposit marker. The new row's id, or -1.
+int64_t CardMaintenance::storeRenewal(int64_t oldId, int32_t newSrnr,
+                                      const server::TTicketResponse& produced,
+                                      const cards::CarrierIdentity& card, int64_t recorded) {
+    station_.store().SetSaleStatus(oldId, store::tsReNewed);
+    IssuePage& page = station_.issuePage();
     const issue::TariffChoice& choice = page.choice(issue::TariffPage::Issue);
-    const server::TProfile& profile = soap.Profile();
+    const server::TProfile& profile = station_.soap()->Profile();
     const int32_t tznr =
         profile.cardTypes[page.lists().cardTypes[std::size_t(choice.cardType)].row].tznr;
     const int32_t tpnr =
@@ -207,13 +230,7 @@ void CardMaintenance::ReplaceCard(int64_t id, int32_t srnr, const server::TTicke
         IssuePage::SaleOf(newSrnr, produced, tznr, tpnr, reissueGesc_, reissueDepf_, card),
         recorded);
     RefreshSalesList();
-    if (newId == -1) return;
-    if (type == gtWindowsPrinter)
-        page.PrintAndConfirm(choice.deposit, newId, newSrnr, produced, cardTypeText,
-                             personTypeText);
-    else
-        page.WriteAndConfirm(operation, newId, newSrnr, produced.imrf, cardTypeText,
-                             personTypeText);
+    return newId;
 }
 
 }  // namespace mirandol

@@ -97,6 +97,10 @@ class CardMaintenance {
     bool askServer(const store::StatusRequest& change, std::int64_t& recorded);
     void reprintPaperTicket(const store::SaleRecord& sale, bool deposit);
     bool selectTariffOf(const store::SaleRecord& sale);
+    std::optional<cards::CarrierIdentity> newCard(CardOperation& operation);
+    std::int64_t storeRenewal(std::int64_t oldId, std::int32_t newSrnr,
+                              const server::TTicketResponse& produced,
+                              const cards::CarrierIdentity& card, std::int64_t recorded);
     int cardReadFeed() const;
     void settleChange(const store::StatusRequest& change);
 
