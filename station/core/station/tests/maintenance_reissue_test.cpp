@@ -102,6 +102,25 @@ TEST_F(Reissue, NewCardRefusals) {
     EXPECT_TRUE(page().journal().Pending(server->qlid()).empty());  // refused: nothing produced
 }
 
+// The server produced the new ticket but the card refused the write: the old
+// sale is renewed, the new one waits at 1 for "Karte schreiben".
+TEST_F(Reissue, NewCardNotWrittenLeavesTheNewSalePrepared) {
+    const store::SaleRecord old = sell("1001");
+    presentCard("2002");
+    sim->fault("status 97 once on=J");
+    view.questionAnswers = {true};
+    maintenance().btnReproduceClick(selected(old.id));
+    EXPECT_EQ(view.panelText, "Fehler -105 beim Beschreiben des Datenträgers");
+    EXPECT_EQ(view.panelColour, PanelColour::LightRed);
+    EXPECT_EQ(row(old.id).stat, store::tsReNewed);
+    const auto renewed = saleOn("2002");
+    ASSERT_TRUE(renewed);
+    EXPECT_EQ(renewed->stat, store::tsInProduction);
+    EXPECT_EQ(serverStatus(renewed->srnr), store::tsInProduction);
+    EXPECT_TRUE(layers().empty());
+    EXPECT_EQ(requests("status"), 1);  // the old sale's confirmation only
+}
+
 // "Karte schreiben" takes only the card recorded in the sale; a card not
 // written leaves the sale prepared.
 TEST_F(Reissue, PreparedSaleIsWrittenOntoItsOwnCard) {
