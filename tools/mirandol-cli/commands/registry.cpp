@@ -7,6 +7,8 @@ extern const Command kStatus;
 extern const Command kIssue;
 extern const Command kResend;
 extern const Command kUpdateCheck;
+extern const Command kSales;
+extern const Command kReport;
 extern const Command kSearch;
 extern const Command kReadCard;
 extern const Command kCancel;
@@ -19,6 +21,8 @@ const Command* const kCommands[] = {
     &kStatus,
     &kIssue,
     &kResend,
+    &kSales,
+    &kReport,
     &kUpdateCheck,
     &kSearch,
     &kReadCard,

@@ -68,6 +68,7 @@ void Station::FirstActivation() {
         if (transported && soap_->ResultCode() == 0) {
             loggedIn_ = true;
             RefreshProfileView(true);
+            lists_.RefreshWhitelist();
             ResendUnconfirmed();
             CheckForUpdates();
         } else {
@@ -81,6 +82,7 @@ void Station::FirstActivation() {
     issuePage_->SettleLeftOverRequests();
     maintenance_->SettleLeftOverChanges();
     SalesChanged();
+    lists_.ApplyFilter();
     view_.FocusCardTypePicker(issuePage_->shownPage());
     if (issuePage_->shownPage() == issue::TariffPage::Issue) view_.PostPersonFieldFocus(true);
 }
@@ -108,6 +110,8 @@ void Station::ApplySettings() {
     }
     view_.SetIssueEnabled(loggedIn_);
     RefreshProfileView(true);
+    lists_.RefreshSalesList();
+    lists_.RefreshWhitelist();
     if (timerWasRunning) view_.StartStartTimer();
 }
 
@@ -126,6 +130,7 @@ void Station::DayChange() {
         RefreshProfileView(true);
         ResendUnconfirmed();
         CheckForUpdates();
+        lists_.ResetFilterToDay(today);
     }
 }
 
