@@ -129,7 +129,6 @@ class StationShell : public QObject, public StationView {
     void ConnectIssuePage();
     // The search group and the card buttons, to the card maintenance.
     void ConnectMaintenance();
-    SelectedSale SelectedSaleRow();
     void FormShow();
     void FirstActivationWhenReady();
     void StartTimerTimer();

@@ -21,17 +21,15 @@ void StationShell::ConnectMaintenance() {
     };
     connect(button("btnRead"), &QPushButton::clicked, this,
             [&maintenance] { maintenance.btnReadClick(); });
+    // Block, re-issue and (without a reader) cancel act on the sale selected
+    // in the sales list.
+    const lists::SalesLists* lists = &station_->lists();
     connect(button("btnCancel"), &QPushButton::clicked, this,
-            [this, &maintenance] { maintenance.btnCancelClick(SelectedSaleRow()); });
+            [m = &maintenance, lists] { m->btnCancelClick(lists->SelectedSale()); });
     connect(button("btnBlock"), &QPushButton::clicked, this,
-            [this, &maintenance] { maintenance.btnBlockClick(SelectedSaleRow()); });
+            [m = &maintenance, lists] { m->btnBlockClick(lists->SelectedSale()); });
     connect(button("btnReproduce"), &QPushButton::clicked, this,
-            [this, &maintenance] { maintenance.btnReproduceClick(SelectedSaleRow()); });
-}
-
-// The sales list does not offer its selection yet: the empty row.
-SelectedSale StationShell::SelectedSaleRow() {
-    return {};
+            [m = &maintenance, lists] { m->btnReproduceClick(lists->SelectedSale()); });
 }
 
 void StationShell::ShowCardInfo(const maintenance::CardInfoFields& fields) {
@@ -49,8 +47,8 @@ void StationShell::SelectSearchText() {
 
 bool StationShell::WarningQuestion(const std::string& text) {
     return QMessageBox::warning(mainWin_.get(), QApplication::applicationDisplayName(),
-                                UpdateBoxText(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+                                UpdateBoxText(text),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace mirandol

@@ -35,7 +35,7 @@ std::optional<store::SaleRecord> SelectSale(CommandContext& c, std::int64_t id) 
     return sale;
 }
 
-mirandol::SelectedSale Selected(const store::SaleRecord& sale) {
+mirandol::lists::SaleKeys Selected(const store::SaleRecord& sale) {
     return {sale.id, sale.srnr, sale.stat};
 }
 

@@ -21,7 +21,7 @@ bool StartForCards(CommandContext& c);
 // The sale with row id `id` of this sales point; none (with "error" and a
 // null "sale") when the store has none.
 std::optional<store::SaleRecord> SelectSale(CommandContext& c, std::int64_t id);
-mirandol::SelectedSale Selected(const store::SaleRecord& sale);
+mirandol::lists::SaleKeys Selected(const store::SaleRecord& sale);
 
 // "sale" (and "new_sale" when given): the rows as the store holds them now.
 void PutSale(CommandContext& c, const char* key, std::optional<std::int64_t> id);

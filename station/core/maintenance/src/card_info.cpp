@@ -1,9 +1,8 @@
 #include "maintenance/card_info.h"
 
-#include <charconv>
-
 #include "issue/person_fields.h"
 #include "issue/texts.h"
+#include "lists/text_formats.h"
 
 namespace mirandol::maintenance {
 
@@ -24,16 +23,14 @@ std::string validity(const common::DateTime& from, const common::DateTime& to) {
     return dayTime(from) + " bis " + dayTime(to);
 }
 
-// "EUR %.2f" with the separator the operator reads, whatever the locale of
-// the process says.
+// "EUR %.2f" with the separator the operator reads.
 std::string price(double value, char decimalSeparator) {
-    char digits[64];
-    const auto end =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
-    std::string text = "EUR " + std::string(digits, end.ec == std::errc() ? end.ptr : digits);
-    if (const auto point = text.find('.'); point != std::string::npos)
-        text[point] = decimalSeparator;
-    return text;
+    return "EUR " + lists::FormatFixed(value, 2, decimalSeparator);
+}
+
+// The status text of a code ("produziert", ...); empty outside 0..7.
+std::string statusText(std::int32_t status) {
+    return std::string(server::ticketStatusName(status));
 }
 
 std::string typeText(const TariffTexts& names) {
@@ -53,17 +50,13 @@ void CardInfoFields::Update(const CardInfoFields& newer) {
         if (newer.*field) this->*field = newer.*field;
 }
 
-std::string StatusText(std::int32_t status) {
-    return std::string(server::ticketStatusName(status));
-}
-
 CardInfoFields CardInfoOfSale(const store::SaleRecord& sale, const TariffTexts& names,
                               char decimalSeparator) {
     CardInfoFields f;
     f.eProd = dayTime(sale.prod);
     f.eKartenID = sale.mdid.empty() ? std::to_string(sale.srnr) : sale.mdid;
     f.eKartentyp = typeText(names);
-    f.eStatus = StatusText(sale.stat);
+    f.eStatus = statusText(sale.stat);
     if (sale.depf != -1) {
         *f.eKartentyp += kDepositType;
         *f.eStatus += kNotActivated;
@@ -79,7 +72,7 @@ CardInfoFields ServerViewOfDeposit(const server::TTIC& ticket, const TariffTexts
     f.eKartentyp = typeText(names);
     // The server keeps a sold deposit card at 7 until it is activated.
     const bool notActivated = ticket.stat == server::tsProducedNotCommitted;
-    f.eStatus = StatusText(notActivated ? server::tsProduced : ticket.stat);
+    f.eStatus = statusText(notActivated ? server::tsProduced : ticket.stat);
     if (ticket.flag & kDepositFlag) {
         *f.eKartentyp += kDepositType;
         *f.eStatus += notActivated ? kNotActivated : kActivated;

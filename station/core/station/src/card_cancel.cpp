@@ -34,7 +34,7 @@ std::string cancelError(const server::TQuilletSOAP& soap) {
 
 }  // namespace
 
-void CardMaintenance::btnCancelClick(const SelectedSale& selected) {
+void CardMaintenance::btnCancelClick(const lists::SaleKeys& selected) {
     if (station_.settings().GerType == gtWindowsPrinter)
         cancelPrintedSale(selected);
     else
@@ -100,8 +100,8 @@ void CardMaintenance::cancelPresentedCard() {
         return;
     }
     station_.store().SetSaleStatus(sale->id, store::tsCancelled);
-    UpdateCardButtons();
-    station_.SalesChanged();
+    station_.lists().UpdateCardButtons();
+    station_.ShowOpenSalesCount();
 
     int32_t r = 0;
     int32_t layer = -1;
@@ -117,7 +117,7 @@ void CardMaintenance::cancelPresentedCard() {
     if (r == ZR_OK) cards::SignalCardDone(operation.device(), station_.clock());
 }
 
-void CardMaintenance::cancelPrintedSale(const SelectedSale& selected) {
+void CardMaintenance::cancelPrintedSale(const lists::SaleKeys& selected) {
     lastCard_ = {kPaperCarrier, "0"};
     lastSale_.reset();
     if (selected.id == 0 || selected.stat != store::tsProduced) return;
@@ -137,8 +137,8 @@ void CardMaintenance::cancelPrintedSale(const SelectedSale& selected) {
     }
     station_.store().SetSaleStatus(selected.id, store::tsCancelled);
     if (recorded >= 0) journal_.Clear(recorded);
-    UpdateCardButtons();
-    station_.SalesChanged();
+    station_.lists().UpdateCardButtons();
+    station_.ShowOpenSalesCount();
 }
 
 }  // namespace mirandol

@@ -1,6 +1,5 @@
 // "Karte lesen" and the card lookup it shares with the cancellation; the
-// names of card types and person types; the sales list around the card
-// maintenance.
+// names of card types and person types; the search filter of the sales list.
 #include "cards/rfid_thread.h"
 #include "issue/texts.h"
 #include "station/card_maintenance.h"
@@ -44,7 +43,7 @@ std::optional<store::SaleRecord> CardMaintenance::LookUpCard(const cards::Carrie
     // company; they count from now on (in memory only).
     settings.ApplId = lastSale_->apid;
     settings.CompId = lastSale_->gsnr;
-    SelectSaleRow(lastSale_->id, lastSale_->srnr);
+    station_.lists().SelectSale(lastSale_->id, lastSale_->srnr);
     return lastSale_;
 }
 
@@ -75,30 +74,9 @@ std::string CardMaintenance::PersonTypeName(std::int32_t tpnr, const std::string
                   fallback);
 }
 
-// ---- the sales list ----------------------------------------------------------
-// The main window's list and its card buttons are not part of the station's
-// logic yet; until they are, the search filter reads the store directly and
-// the list's other steps have nothing to show.
-
 int CardMaintenance::SetSearchFilter(std::int32_t srnr) {
-    store::SalesFilter filter;
-    filter.bySerial = true;
-    filter.serial = srnr;
-    searchDetails_.reset();
-    auto rows = station_.store().SalesList(station_.settings().Qlid, filter);
-    if (!rows) return 0;
-    for (rows->First(); !rows->Eof(); rows->Next())
-        searchDetails_ = store::SalesStore::SaleFromRow(*rows);
-    return static_cast<int>(rows->RecordCount());
+    return station_.lists().SetSearchFilter({"srnr=?", {std::int64_t{srnr}}},
+                                            issue::Format("Seriennummer = %d", srnr));
 }
-
-std::optional<store::SaleRecord> CardMaintenance::SearchDetails() {
-    return searchDetails_;
-}
-
-void CardMaintenance::ClearFilter() {}
-void CardMaintenance::RefreshSalesList() {}
-void CardMaintenance::UpdateCardButtons() {}
-void CardMaintenance::SelectSaleRow(std::int64_t, std::int32_t) {}
 
 }  // namespace mirandol

@@ -50,7 +50,7 @@ int pickerPosition(const std::vector<issue::PickerEntry>& entries, const std::ve
 
 }  // namespace
 
-void CardMaintenance::btnReproduceClick(const SelectedSale& selected) {
+void CardMaintenance::btnReproduceClick(const lists::SaleKeys& selected) {
     if (selected.id == 0 ||
         (selected.stat != store::tsInProduction && selected.stat != store::tsProduced))
         return;
@@ -229,7 +229,6 @@ int64_t CardMaintenance::storeRenewal(int64_t oldId, int32_t newSrnr,
     const int64_t newId = page.StoreProducedSale(
         IssuePage::SaleOf(newSrnr, produced, tznr, tpnr, reissueGesc_, reissueDepf_, card),
         recorded);
-    RefreshSalesList();
     return newId;
 }
 

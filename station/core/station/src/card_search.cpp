@@ -1,28 +1,15 @@
 // "Karte &suchen": a ticket looked up by its serial number or printed code,
 // at the server and in the store, shown in the card information window.
-#include <clocale>
-
 #include "issue/person_fields.h"
 #include "issue/texts.h"
+#include "lists/text_formats.h"
 #include "maintenance/card_info.h"
 #include "station/card_maintenance.h"
 #include "station/station.h"
 
 namespace mirandol {
 
-namespace {
-
 using maintenance::CardInfoFields;
-
-// The separator of the system's number format, which the operator reads.
-char systemDecimalSeparator() {
-    const std::lconv* conventions = std::localeconv();
-    return conventions && conventions->decimal_point && *conventions->decimal_point
-               ? *conventions->decimal_point
-               : '.';
-}
-
-}  // namespace
 
 void CardMaintenance::btnSearchClick(const std::string& text) {
     if (issue::Trim(text).empty()) return;
@@ -42,9 +29,9 @@ void CardMaintenance::btnSearchClick(const std::string& text) {
     else if (number > 0)
         found = SetSearchFilter(number);
     lastSale_.reset();
-    if (found > 0) lastSale_ = SearchDetails();
+    if (found > 0) lastSale_ = station_.lists().Details();
 
-    const char separator = systemDecimalSeparator();
+    const char separator = lists::SystemDecimalSeparator();
     const auto names = [this](int32_t tznr, int32_t tpnr) {
         return maintenance::TariffTexts{CardTypeName(tznr, ""), PersonTypeName(tpnr, "")};
     };
@@ -60,7 +47,7 @@ void CardMaintenance::btnSearchClick(const std::string& text) {
         view_.ErrorBox(issue::Format("Fehler %d bei der Abfrage: %s", soap->ResultCode(),
                                      soap->ErrorText().c_str()));
         view_.SelectSearchText();
-        ClearFilter();
+        station_.lists().ClearFilter();
         return;
     }
 

@@ -27,7 +27,7 @@ const char* changeName(int32_t stat) {
 
 }  // namespace
 
-void CardMaintenance::btnBlockClick(const SelectedSale& selected) {
+void CardMaintenance::btnBlockClick(const lists::SaleKeys& selected) {
     if (selected.id == 0) return;
     const char* action;
     int32_t status;
@@ -58,7 +58,7 @@ void CardMaintenance::btnBlockClick(const SelectedSale& selected) {
     }
     station_.store().SetSaleStatus(selected.id, status);
     if (recorded >= 0) journal_.Clear(recorded);
-    UpdateCardButtons();
+    station_.lists().UpdateCardButtons();
 }
 
 bool CardMaintenance::askServer(const store::StatusRequest& change, int64_t& recorded) {

@@ -134,11 +134,15 @@ void Station::TakeOverCarrierIds(int apid, int coid) {
 }
 
 void Station::SalesChanged() {
-    if (const auto counts = store::CountOpenSales(store_, settings_.Qlid))
-        view_.ShowOpenSales(counts->unconfirmed, counts->unwritten);
+    ShowOpenSalesCount();
     // The list shows the change under the filter in force, once it shows
     // anything (the first activation fills it).
     if (lists_.Shown()) lists_.RefreshSalesList();
+}
+
+void Station::ShowOpenSalesCount() {
+    if (const auto counts = store::CountOpenSales(store_, settings_.Qlid))
+        view_.ShowOpenSales(counts->unconfirmed, counts->unwritten);
 }
 
 void Station::ReadSettings() {

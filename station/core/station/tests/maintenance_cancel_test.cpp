@@ -17,13 +17,19 @@ class Maintenance : public MaintenanceFixture {
     }
 };
 
+// The card's sale is found, its row selected in the sales list, and its
+// carrier IDs count from then on.
 TEST_F(Maintenance, ReadCardFindsItsSaleAndTakesItsIds) {
     const store::SaleRecord sale = sell("1001");
+    sell("2002");
+    presentCard("1001");
     station->settings().ApplId = 1;
     station->settings().CompId = 2;
     maintenance().btnReadClick();
     ASSERT_TRUE(maintenance().lastSale());
     EXPECT_EQ(maintenance().lastSale()->id, sale.id);
+    EXPECT_EQ(view.lists.selected, 1u);  // below the newer sale
+    EXPECT_EQ(station->lists().SelectedSale().id, sale.id);
     EXPECT_EQ(station->settings().ApplId, sale.apid);
     EXPECT_EQ(station->settings().CompId, sale.gsnr);
     EXPECT_TRUE(view.errors.empty());
@@ -53,6 +59,8 @@ TEST_F(Maintenance, CancelWipesTheCardAtTheServerAndInTheStore) {
     EXPECT_EQ(serverStatus(sale.srnr), store::tsCancelled);
     EXPECT_EQ(server->ticket(sale.srnr)["dtsn"], "1001");
     EXPECT_TRUE(layers().empty());
+    EXPECT_EQ(view.lists.sales->Cell(view.lists.selected, lists::scStatus), "storniert");
+    EXPECT_FALSE(view.lists.buttons.blockEnabled);
     // Accepted (8, 0, 1, 1), then the wipe's tone and (15, 3, 3, 0).
     EXPECT_TRUE(sawLed("8,0,1,1"));
     EXPECT_TRUE(sawLed("15,3,3,0"));
@@ -221,6 +229,25 @@ TEST_F(Maintenance, BlockAndReleaseLeaveTheCardAlone) {
     maintenance().btnBlockClick(selected(sale.id));
     maintenance().btnBlockClick({});
     EXPECT_EQ(requests("status"), asked);
+}
+
+// The list's row and the block button follow the selected sale, which stays
+// selected.
+TEST_F(Maintenance, BlockedRowAndCaptionInTheList) {
+    const store::SaleRecord sale = sell("1001");
+    sell("2002");
+    ASSERT_TRUE(station->lists().SelectSale(sale.id, sale.srnr));
+    const std::size_t row = view.lists.selected;
+    maintenance().btnBlockClick(station->lists().SelectedSale());
+    EXPECT_EQ(view.lists.sales->Cell(row, lists::scStatus), "gesperrt");
+    EXPECT_EQ(view.lists.selected, row);
+    EXPECT_EQ(view.lists.buttons.blockCaption, "Karte freigeben");
+    EXPECT_FALSE(view.lists.buttons.reproduceEnabled);
+
+    maintenance().btnBlockClick(station->lists().SelectedSale());
+    EXPECT_EQ(view.lists.sales->Cell(row, lists::scStatus), "produziert");
+    EXPECT_EQ(view.lists.buttons.blockCaption, "Karte sperren");
+    EXPECT_TRUE(view.lists.buttons.reproduceEnabled);
 }
 
 TEST_F(Maintenance, DeviceNotReadyOpensTheSettings) {

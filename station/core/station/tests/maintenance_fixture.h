@@ -24,7 +24,7 @@ class MaintenanceFixture : public IssueFixture {
     }
     store::SaleRecord row(int64_t id) { return station->store().FindSaleById(id).value(); }
     // The row as the sales list selects it.
-    SelectedSale selected(int64_t id) {
+    lists::SaleKeys selected(int64_t id) {
         const store::SaleRecord r = row(id);
         return {r.id, r.srnr, r.stat};
     }

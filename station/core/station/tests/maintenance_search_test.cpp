@@ -74,11 +74,17 @@ TEST_F(Search, DepositSaleTakesTheServersView) {
     EXPECT_EQ(view.cardInfoShown, 3);
 }
 
-// Searching 4711 with the server gone shows the local sale.
+// Searching 4711 with the server gone shows the local sale, alone in the
+// list under its filter.
 TEST_F(Search, ServerGoneShowsTheLocalSale) {
     localSale(4711, -1);
+    localSale(4712, -1);
     server->stop();
     maintenance().btnSearchClick("4711");
+    EXPECT_EQ(view.lists.filterLabel, "Filter: Seriennummer = 4711");
+    EXPECT_TRUE(view.lists.filterDown);
+    ASSERT_EQ(view.lists.sales->SaleCount(), 1u);
+    EXPECT_EQ(view.lists.sales->Keys(0).srnr, 4711);
     ASSERT_EQ(view.cardInfoShown, 1);
     EXPECT_EQ(shown().eKartenID, "6-04A1");
     EXPECT_EQ(shown().eStatus, "produziert");
@@ -89,16 +95,22 @@ TEST_F(Search, ServerGoneShowsTheLocalSale) {
     EXPECT_EQ(maintenance().lastSale()->srnr, 4711);
 }
 
+// Nothing found anywhere: the error, and the list of every sale.
 TEST_F(Search, NothingToShowIsAnError) {
+    localSale(4711, -1);
+    maintenance().btnSearchClick("4711");  // the list under its serial number
     maintenance().btnSearchClick("XYZ-1");
     EXPECT_EQ(view.errors,
               std::vector<std::string>{"Fehler -30 bei der Abfrage: Kein Ticket zum Code XYZ-1"});
     EXPECT_TRUE(view.searchTextSelected);
-    EXPECT_EQ(view.cardInfoShown, 0);
+    EXPECT_EQ(view.cardInfoShown, 1);
     EXPECT_EQ(view.searchText, "typed");
+    EXPECT_EQ(view.lists.filterLabel, "Filter: Alle Daten");
+    EXPECT_FALSE(view.lists.filterDown);
+    EXPECT_EQ(view.lists.sales->SaleCount(), 1u);
 
     maintenance().btnSearchClick("   ");
-    EXPECT_EQ(requests("ticketinfo"), 1);
+    EXPECT_EQ(requests("ticketinfo"), 2);
 }
 
 TEST_F(Search, GuestCardsAndOtherSalesPointsAreNamedThenShown) {

@@ -18,18 +18,22 @@
 
 namespace mirandol {
 
-// What the lists show: the last sales list and its filter caption.
+// What the lists show: the last sales list with its selected row, and its
+// filter caption.
 struct RecordingListsView : lists::ListsView {
     std::shared_ptr<const lists::SalesList> sales;
+    std::size_t selected = 0;
     std::shared_ptr<const lists::WhitelistList> whitelist;
     std::string filterLabel;
     bool filterDown = false;
     lists::CardButtonStates buttons;
 
-    void ShowSalesList(std::shared_ptr<const lists::SalesList> l, std::size_t) override {
+    void ShowSalesList(std::shared_ptr<const lists::SalesList> l, std::size_t row) override {
         sales = l;
+        selected = row;
     }
     void SalesRowChanged(std::size_t) override {}
+    void SalesRowSelected(std::size_t row) override { selected = row; }
     void ShowWhitelist(std::shared_ptr<const lists::WhitelistList> l, std::size_t) override {
         whitelist = l;
     }

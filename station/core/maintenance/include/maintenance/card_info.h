@@ -48,7 +48,4 @@ CardInfoFields CardInfoOfTicket(const server::TTIC& ticket, const TariffTexts& n
 // status (activated or not) and validity.
 CardInfoFields ServerViewOfDeposit(const server::TTIC& ticket, const TariffTexts& names);
 
-// The status text of a code ("produziert", ...); empty outside 0..7.
-std::string StatusText(std::int32_t status);
-
 }  // namespace mirandol::maintenance

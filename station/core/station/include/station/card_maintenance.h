@@ -19,6 +19,7 @@
 #include <string>
 
 #include "cards/card_device.h"
+#include "lists/sales_list.h"
 #include "maintenance/card_info.h"
 #include "mirandol/server/records.h"
 #include "store/sales_store.h"
@@ -29,14 +30,6 @@ namespace mirandol {
 class CardOperation;
 class Station;
 class StationView;
-
-// The sale selected in the sales list: the hidden integers of its row (id 0:
-// the empty row).
-struct SelectedSale {
-    std::int64_t id = 0;
-    std::int32_t srnr = 0;
-    std::int32_t stat = 0;
-};
 
 class CardMaintenance {
   public:
@@ -49,13 +42,15 @@ class CardMaintenance {
     void btnSearchClick(const std::string& text);
     // "Karte lesen": the presented card looked up in the store.
     void btnReadClick();
+    // The buttons act on the sale selected in the sales list (the hidden
+    // integers of its row; id 0: the empty row).
     // "Karte stornieren": the presented card's sale; on a Windows-printer
     // station, which has no reader, the selected sale.
-    void btnCancelClick(const SelectedSale& selected);
+    void btnCancelClick(const lists::SaleKeys& selected);
     // "Karte sperren" on a produced sale, "Karte freigeben" on a blocked one.
-    void btnBlockClick(const SelectedSale& selected);
+    void btnBlockClick(const lists::SaleKeys& selected);
     // The re-issue button on a prepared or produced sale.
-    void btnReproduceClick(const SelectedSale& selected);
+    void btnReproduceClick(const lists::SaleKeys& selected);
     // "Karte schreiben": the ticket of a prepared sale onto its card.
     void RewriteCard(std::int64_t id, std::int32_t srnr, const server::TTicketResponse& ticket,
                      const std::string& cardTypeText, const std::string& personTypeText);
@@ -90,7 +85,7 @@ class CardMaintenance {
     // "Comp ID" follow its sale, whose row the sales list selects.
     std::optional<store::SaleRecord> LookUpCard(const cards::CarrierIdentity& card);
     void cancelPresentedCard();
-    void cancelPrintedSale(const SelectedSale& selected);
+    void cancelPrintedSale(const lists::SaleKeys& selected);
     // A status change at the server, recorded in the journal first. True
     // when the server accepted; `recorded` is the record to clear once the
     // store (and the card) are done.
@@ -104,13 +99,8 @@ class CardMaintenance {
     int cardReadFeed() const;
     void settleChange(const store::StatusRequest& change);
 
-    // The sales list around the maintenance (the main window's list).
+    // The sales list under "Seriennummer = srnr"; the number of its sales.
     int SetSearchFilter(std::int32_t srnr);
-    std::optional<store::SaleRecord> SearchDetails();
-    void ClearFilter();
-    void RefreshSalesList();
-    void UpdateCardButtons();
-    void SelectSaleRow(std::int64_t id, std::int32_t srnr);
 
     Station& station_;
     StationView& view_;
@@ -119,7 +109,6 @@ class CardMaintenance {
     cards::CarrierIdentity lastCard_{-1, "xxx"};
     std::optional<store::SaleRecord> lastSale_;
     std::optional<server::TTIC> lastTicket_;
-    std::optional<store::SaleRecord> searchDetails_;  // until the sales list keeps them
     // Kept between the lookup of a re-issue and its new sale.
     std::int32_t reissueGesc_ = 0;
     std::int32_t reissueDepf_ = -1;

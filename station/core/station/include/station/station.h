@@ -104,6 +104,9 @@ class Station {
     // After a sale was stored or its status changed: the status bar's count
     // of open sales, and the sales list refilled.
     void SalesChanged();
+    // Only the count, after a status change the list's row shows by itself
+    // (the selection stays where the operator put it).
+    void ShowOpenSalesCount();
 
     // The issue page's logic (tariffs, person data, the issue workflow).
     IssuePage& issuePage() { return *issuePage_; }
