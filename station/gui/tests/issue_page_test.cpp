@@ -8,34 +8,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
-#include <fstream>
-#include <functional>
 
-#include "common/registry.h"
-#include "devicesim/device_sim.h"
 #include "modal_answer.h"
-#include "serversim/server_sim.h"
-#include "settings/norva_crypt.h"
-#include "station/station_environment.h"
-#include "station_shell.h"
-#include "testsupport/test_paths.h"
+#include "selling_shell.h"
 
 using namespace mirandol;
 using namespace mirandol::testing;
-namespace fs = std::filesystem;
 
 class IssuePageTest : public QObject {
     Q_OBJECT
-    testsupport::TempDir* dir = nullptr;
-    serversim::ServerSim* server = nullptr;
-    devicesim::DeviceSim* device = nullptr;
-    std::unique_ptr<StationShell> shell;
+    std::unique_ptr<SellingShell> s;
 
     template <typename T>
     T* child(const char* name) {
-        T* w = shell->mainWin().findChild<T*>(name);
-        if (!w) qFatal("no %s", name);
-        return w;
+        return s->child<T>(name);
     }
     void choose(const char* picker, const QString& text) {
         auto* combo = child<QComboBox>(picker);
@@ -47,34 +33,11 @@ class IssuePageTest : public QObject {
 
   private slots:
     void init() {
-        dir = new testsupport::TempDir;
-        serversim::ServerSimOptions so;
-        so.https = false;
-        server = new serversim::ServerSim(so);
-        devicesim::DeviceSimOptions dso;
-        dso.tcp = false;
-        dso.mode = "bll4";
-        device = new devicesim::DeviceSim(dso);
-        setenv("ZORLINK32_PORTS", device->writePortMap(1, 1).c_str(), 1);
-        fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"), *dir / "libZorlink32.so");
-        std::ofstream(*dir / "Mirandol.ini")
-            << "[Optionen]\r\nGerType=4\r\nDevice Port=1\r\nSOAP URL=127.0.0.1\r\nSOAP SSL=0\r\n"
-            << "SOAP Port=" << server->httpPort() << "\r\nQLID=" << server->qlid()
-            << "\r\nPINC=" << TNorvaCrypt().Encrypt(server->pinc()) << "\r\n";
-        const common::Registry registry(*dir / "user.ini", *dir / "machine.ini");
-        shell = std::make_unique<StationShell>(
-            MachineStationEnvironment(dir->path(), registry, kUnknownName));
-        shell->mainWin().show();
-        QTRY_VERIFY_WITH_TIMEOUT(shell->station().loggedIn(), 20000);
+        s = std::make_unique<SellingShell>();
+        QTRY_VERIFY_WITH_TIMEOUT(s->shell->station().loggedIn(), 20000);
         QTRY_VERIFY(child<QComboBox>("cbLiKa")->count() > 0);
     }
-    void cleanup() {
-        shell->mainWin().closeWithoutQuestion();
-        shell.reset();
-        delete device;
-        delete server;
-        delete dir;
-    }
+    void cleanup() { s.reset(); }
 
     void typedNamesAndASale() {
         choose("cbLiKa", "Tageskarte");
@@ -87,17 +50,20 @@ class IssuePageTest : public QObject {
         QCOMPARE(surname->text(), QString("O´Neill"));
         QTest::keyClicks(child<QLineEdit>("eVORNAME"), "Eva");
         child<QComboBox>("eGESCHLECHT")->setCurrentIndex(1);
-        device->command("carrier present 6 4711");
+        s->device.command("carrier present 6 4711");
 
         QTest::mouseClick(child<QPushButton>("bFreigabe"), Qt::LeftButton);
-        QCOMPARE(child<QLabel>("pStatusText")->text(), QString("Tageskarte Erwachsener produziert"));
-        QCOMPARE(child<QFrame>("pStatus")->palette().color(QPalette::Window), QColor(0xAA, 0xFF, 0xA4));
+        QCOMPARE(child<QLabel>("pStatusText")->text(),
+                 QString("Tageskarte Erwachsener produziert"));
+        QCOMPARE(child<QFrame>("pStatus")->palette().color(QPalette::Window),
+                 QColor(0xAA, 0xFF, 0xA4));
         QCOMPARE(child<QLabel>("sbPanel2")->text(), QString("nicht bestätigt: 0, vorbereitet: 0"));
-        QVERIFY(!shell->waiting().isVisible());
-        QVERIFY(shell->mainWin().centralWidget()->isEnabled());
+        QVERIFY(!s->shell->waiting().isVisible());
+        QVERIFY(s->shell->mainWin().centralWidget()->isEnabled());
         QVERIFY(child<QPushButton>("bFreigabe")->isEnabled());
-        const auto tickets = server->tickets();
-        QCOMPARE(QString::fromStdString(tickets.back()["nacn"].get<std::string>()), QString("O´Neill"));
+        const auto tickets = s->server.tickets();
+        QCOMPARE(QString::fromStdString(tickets.back()["nacn"].get<std::string>()),
+                 QString("O´Neill"));
         QCOMPARE(tickets.back()["gesc"].get<int>(), 2);
     }
 
@@ -107,8 +73,8 @@ class IssuePageTest : public QObject {
         QTest::mouseClick(child<QPushButton>("bFreigabe"), Qt::LeftButton);
         QTRY_VERIFY(box.done);
         QCOMPARE(box.text, QString("Das Feld \"Familienname\" benötigt eine Eingabe!"));
-        QCOMPARE(shell->mainWin().focusWidget(), child<QLineEdit>("eNACHNAME"));
-        QVERIFY(!shell->waiting().isVisible());
+        QCOMPARE(s->shell->mainWin().focusWidget(), child<QLineEdit>("eNACHNAME"));
+        QVERIFY(!s->shell->waiting().isVisible());
     }
 
     void abortInTheWaitingWindow() {
@@ -119,20 +85,23 @@ class IssuePageTest : public QObject {
         QCOMPARE(child<QLabel>("labValidTo")->text(), QString("Gültig bis max."));
         QTest::keyClicks(child<QLineEdit>("eNACHNAME"), "Berg");
         QTest::keyClicks(child<QLineEdit>("eVORNAME"), "Eva");
-        ModalAnswer abort([this]() -> QWidget* { return shell->waiting().isVisible() ? &shell->waiting() : nullptr; },
-                        [this](QWidget* w) {
-                            QVERIFY(!shell->mainWin().centralWidget()->isEnabled());
-                            QCOMPARE(w->findChild<QLabel*>("labKarteBitte")->text(),
-                                     QString("Karte bitte zum Lesegerät halten"));
-                            QTest::mouseClick(w->findChild<QPushButton*>("btnAbort"), Qt::LeftButton);
-                        });
+        ModalAnswer abort(
+            [this]() -> QWidget* {
+                return s->shell->waiting().isVisible() ? &s->shell->waiting() : nullptr;
+            },
+            [this](QWidget* w) {
+                QVERIFY(!s->shell->mainWin().centralWidget()->isEnabled());
+                QCOMPARE(w->findChild<QLabel*>("labKarteBitte")->text(),
+                         QString("Karte bitte zum Lesegerät halten"));
+                QTest::mouseClick(w->findChild<QPushButton*>("btnAbort"), Qt::LeftButton);
+            });
         QTest::mouseClick(child<QPushButton>("bFreigabe"), Qt::LeftButton);
         QVERIFY(abort.done);
-        QVERIFY(!shell->waiting().isVisible());
-        QVERIFY(shell->mainWin().centralWidget()->isEnabled());
+        QVERIFY(!s->shell->waiting().isVisible());
+        QVERIFY(s->shell->mainWin().centralWidget()->isEnabled());
         QCOMPARE(child<QLabel>("pStatusText")->text(), QString());
-        QCOMPARE(shell->station().deviceHandle(), -1);
-        QVERIFY(server->tickets().size() == 3);  // only the profile's preset tickets
+        QCOMPARE(s->shell->station().deviceHandle(), -1);
+        QVERIFY(s->server.tickets().size() == 3);  // only the profile's preset tickets
     }
 };
 

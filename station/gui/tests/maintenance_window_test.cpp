@@ -1,63 +1,24 @@
 // The card maintenance in the running station, offscreen: the card
 // information window, the search box with its default button, and the card
-// buttons against server-sim and device-sim.
+// buttons over the sales list against server-sim and device-sim.
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
-#include <fstream>
-#include <functional>
 
-#include "common/registry.h"
-#include "devicesim/device_sim.h"
-#include "serversim/server_sim.h"
-#include "settings/norva_crypt.h"
-#include "station/station_environment.h"
-#include "station_shell.h"
-#include "testsupport/test_paths.h"
+#include "list_grid.h"
+#include "lists/sales_list.h"
+#include "modal_answer.h"
+#include "selling_shell.h"
 #include "win_read_info.h"
 
 using namespace mirandol;
-namespace fs = std::filesystem;
+using namespace mirandol::testing;
 
 namespace {
 
-// Runs `act` on the active modal window once `match` accepts it, from
-// inside whatever event loop runs then.
-class WhenModal : public QObject {
-  public:
-    WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> act)
-        : match_(std::move(match)), act_(std::move(act)) {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !match_(w)) return;
-            timer_.stop();
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                text = box->text();
-                icon = box->icon();
-            }
-            act_(w);
-            done = true;
-        });
-        timer_.start(20);
-    }
-    bool done = false;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-
-  private:
-    QTimer timer_;
-    std::function<bool(QWidget*)> match_;
-    std::function<void(QWidget*)> act_;
-};
-
-bool isBox(QWidget* w) {
-    return qobject_cast<QMessageBox*>(w) != nullptr;
-}
-bool isReadInfo(QWidget* w) {
-    return w->objectName() == "WinReadInfo";
-}
 QString field(QWidget* window, const char* name) {
     return window->findChild<QLineEdit*>(name)->text();
 }
@@ -66,16 +27,26 @@ QString field(QWidget* window, const char* name) {
 
 class MaintenanceWindowTest : public QObject {
     Q_OBJECT
-    testsupport::TempDir* dir = nullptr;
-    serversim::ServerSim* server = nullptr;
-    devicesim::DeviceSim* device = nullptr;
-    std::unique_ptr<StationShell> shell;
+    std::unique_ptr<SellingShell> s;
 
     template <typename T>
     T* child(const char* name) {
-        T* w = shell->mainWin().findChild<T*>(name);
-        if (!w) qFatal("no %s", name);
-        return w;
+        return s->child<T>(name);
+    }
+    // A day card for Eva Berg sold on card 6-`serial`; its row id.
+    int64_t sell(const char* serial) {
+        Station& station = s->shell->station();
+        s->device.command(std::string("carrier present 6 ") + serial);
+        station.issuePage().SelectCardType(issue::TariffPage::Issue, 0);
+        child<QLineEdit>("eNACHNAME")->setText("Berg");
+        child<QLineEdit>("eVORNAME")->setText("Eva");
+        station.issuePage().bFreigabeClick();
+        return station.issuePage().lastSaleId();
+    }
+    int stat(int64_t id) { return s->shell->station().store().FindSaleById(id)->stat; }
+    QTableView& grid() { return s->shell->mainWin().salesGrid(); }
+    QString statusCell(int row) {
+        return grid().model()->index(row, lists::scStatus).data().toString();
     }
 
   private slots:
@@ -106,35 +77,10 @@ class MaintenanceWindowTest : public QObject {
     void init() {
         if (QString(QTest::currentTestFunction()) == "readInfoWindowKeepsWhatASearchLeavesOut")
             return;
-        dir = new testsupport::TempDir;
-        serversim::ServerSimOptions so;
-        so.https = false;
-        server = new serversim::ServerSim(so);
-        devicesim::DeviceSimOptions dso;
-        dso.tcp = false;
-        dso.mode = "bll4";
-        device = new devicesim::DeviceSim(dso);
-        setenv("ZORLINK32_PORTS", device->writePortMap(1, 1).c_str(), 1);
-        fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"),
-                           *dir / "libZorlink32.so");
-        std::ofstream(*dir / "Mirandol.ini")
-            << "[Optionen]\r\nGerType=4\r\nDevice Port=1\r\nSOAP URL=127.0.0.1\r\nSOAP SSL=0\r\n"
-            << "SOAP Port=" << server->httpPort() << "\r\nQLID=" << server->qlid()
-            << "\r\nPINC=" << TNorvaCrypt().Encrypt(server->pinc()) << "\r\n";
-        const common::Registry registry(*dir / "user.ini", *dir / "machine.ini");
-        shell = std::make_unique<StationShell>(
-            MachineStationEnvironment(dir->path(), registry, kUnknownName));
-        shell->mainWin().show();
-        QTRY_VERIFY_WITH_TIMEOUT(shell->station().loggedIn(), 20000);
+        s = std::make_unique<SellingShell>();
+        QTRY_VERIFY_WITH_TIMEOUT(s->shell->station().loggedIn(), 20000);
     }
-    void cleanup() {
-        if (!shell) return;
-        shell->mainWin().closeWithoutQuestion();
-        shell.reset();
-        delete device;
-        delete server;
-        delete dir;
-    }
+    void cleanup() { s.reset(); }
 
     // "Suchen" is the default button while the box has the focus, so Enter
     // there searches; the window shows what the server knows.
@@ -145,7 +91,7 @@ class MaintenanceWindowTest : public QObject {
         QTRY_VERIFY(search->isDefault());
         QTest::keyClicks(box, "4600017");
         QString cardId, status;
-        WhenModal info(isReadInfo, [&](QWidget* w) {
+        ModalAnswer info(named("WinReadInfo"), [&](QWidget* w) {
             cardId = field(w, "eKartenID");
             status = field(w, "eStatus");
             QTest::keyClick(w, Qt::Key_Escape);
@@ -155,6 +101,7 @@ class MaintenanceWindowTest : public QObject {
         QCOMPARE(cardId, QString("AI-x-10234-4600017"));
         QCOMPARE(status, QString("produziert / aktiviert"));
         QCOMPARE(box->text(), QString());
+        QCOMPARE(child<QLabel>("labFilter")->text(), QString("Filter: Seriennummer = 4600017"));
 
         child<QPushButton>("btnRead")->setFocus();
         QTRY_VERIFY(!search->isDefault());
@@ -163,37 +110,56 @@ class MaintenanceWindowTest : public QObject {
     void unknownCodeLeavesItSelected() {
         auto* box = child<QLineEdit>("eBarcode");
         QTest::keyClicks(box, "XYZ");
-        WhenModal error(isBox, [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
+        ModalAnswer error(isMessageBox, [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
         QTest::mouseClick(child<QPushButton>("btnSearch"), Qt::LeftButton);
         QTRY_VERIFY(error.done);
         QCOMPARE(error.text, QString("Fehler -30 bei der Abfrage: Kein Ticket zum Code XYZ"));
         QCOMPARE(box->selectedText(), QString("XYZ"));
+        QCOMPARE(child<QLabel>("labFilter")->text(), QString("Filter: Alle Daten"));
     }
 
     // "Karte stornieren" on a sold card: the warning question, then the card
     // is wiped and the sale cancelled.
     void cancelThroughTheButton() {
-        Station& station = shell->station();
-        device->command("carrier present 6 1001");
-        station.issuePage().SelectCardType(issue::TariffPage::Issue, 0);
-        QTest::keyClicks(child<QLineEdit>("eNACHNAME"), "Berg");
-        QTest::keyClicks(child<QLineEdit>("eVORNAME"), "Eva");
-        station.issuePage().bFreigabeClick();
-        const int64_t id = station.issuePage().lastSaleId();
-        QCOMPARE(station.store().FindSaleById(id)->stat, 2);
+        const int64_t id = sell("1001");
+        QCOMPARE(stat(id), 2);
 
-        WhenModal question(isBox, [](QWidget* w) {
-            static_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
-        });
+        ModalAnswer question(isMessageBox, click(QMessageBox::Yes));
         QTest::mouseClick(child<QPushButton>("btnCancel"), Qt::LeftButton);
         QTRY_VERIFY(question.done);
         QCOMPARE(question.icon, QMessageBox::Warning);
         QVERIFY(question.text.startsWith("Wollen Sie die Karte mit der Seriennummer "));
-        QVERIFY(question.text.endsWith(
-            QStringLiteral(" wirklich stornieren?\nDer Vorgang kann nicht rückgängig gemacht werden!")));
-        QTRY_COMPARE(station.store().FindSaleById(id)->stat, 3);
-        QVERIFY(!shell->waiting().isVisible());
-        QVERIFY(shell->mainWin().centralWidget()->isEnabled());
+        QVERIFY(question.text.endsWith(QStringLiteral(
+            " wirklich stornieren?\nDer Vorgang kann nicht rückgängig gemacht werden!")));
+        QTRY_COMPARE(stat(id), 3);
+        QCOMPARE(statusCell(grid().currentIndex().row()), QString("storniert"));
+        QVERIFY(!s->shell->waiting().isVisible());
+        QVERIFY(s->shell->mainWin().centralWidget()->isEnabled());
+    }
+
+    // "Karte lesen" selects the card's row; "Karte sperren" blocks that sale,
+    // and the button then offers to release it.
+    void readThenBlockTheCardsRow() {
+        const int64_t older = sell("1001");
+        sell("2002");
+        QCOMPARE(grid().currentIndex().row(), 0);
+        s->device.command("carrier present 6 1001");
+        QTest::mouseClick(child<QPushButton>("btnRead"), Qt::LeftButton);
+        QTRY_COMPARE(grid().currentIndex().row(), 1);
+
+        auto* block = child<QPushButton>("btnBlock");
+        QCOMPARE(block->text(), QString("Karte sperren"));
+        QTest::mouseClick(block, Qt::LeftButton);
+        QCOMPARE(stat(older), 4);
+        QCOMPARE(statusCell(1), QString("gesperrt"));
+        QCOMPARE(grid().currentIndex().row(), 1);
+        QCOMPARE(block->text(), QString("Karte freigeben"));
+        QVERIFY(!child<QPushButton>("btnReproduce")->isEnabled());
+
+        QTest::mouseClick(block, Qt::LeftButton);
+        QCOMPARE(stat(older), 2);
+        QCOMPARE(statusCell(1), QString("produziert"));
+        QCOMPARE(block->text(), QString("Karte sperren"));
     }
 };
 
