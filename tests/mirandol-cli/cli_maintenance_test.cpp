@@ -47,6 +47,7 @@ TEST_F(CliCards, SearchAndReadCard) {
     EXPECT_EQ(r.out["card_info"]["eKartenID"], "6-1001");
     EXPECT_EQ(r.out["card_info"]["eStatus"], "produziert");
     EXPECT_EQ(r.out["card_info"]["eName"], "Eva Berg");
+    EXPECT_EQ(r.out["filter"], "Filter: Seriennummer = " + srnr);
 
     r = run({"search", "4600017"});  // sold here, not in this store
     ASSERT_EQ(r.status, 0) << r.text;
@@ -59,6 +60,7 @@ TEST_F(CliCards, SearchAndReadCard) {
     EXPECT_EQ(r.out["messages"],
               nlohmann::json::array({"Fehler -30 bei der Abfrage: Kein Ticket zum Code XYZ"}));
     EXPECT_TRUE(r.out["card_info"].is_null());
+    EXPECT_EQ(r.out["filter"], "Filter: Alle Daten");
 
     r = run({"read-card"});
     ASSERT_EQ(r.status, 0) << r.text;

@@ -37,6 +37,8 @@ bool run(CommandContext& c) {
     // "Karteninfo" as it opened (its fields, also those kept from before).
     const auto shown = c.view().cardInfo();
     c.out["card_info"] = shown ? cardInfoJson(*shown) : nlohmann::ordered_json();
+    // The sales list's caption: the search filter, or every sale after a miss.
+    c.out["filter"] = c.station().station().lists().Filter().label;
     return shown.has_value();
 }
 
