@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 
 #include "store/sales_store.h"
 
@@ -48,6 +49,8 @@ constexpr std::array<UpgradeColumn, 10> kUpgradeColumns{{
 const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS verkauf_qlid_prod ON verkauf (qlid, prod)",
     "CREATE INDEX IF NOT EXISTS verkauf_kcnr ON verkauf (kcnr)",
+    // The card search lists the sales of one serial number.
+    "CREATE INDEX IF NOT EXISTS verkauf_srnr ON verkauf (srnr)",
 };
 
 bool isIdentifier(const std::string& name) {
@@ -138,7 +141,30 @@ bool SalesStore::ensureSchema() {
         q1_->SetStatement(index);
         q1_->ExecSQL();
     }
+    refreshStatistics();
     return true;
+}
+
+// Without statistics SQLite takes an equal member number for a rare one and
+// lists the sales of one serial number by walking all of the member's sales
+// in date order. A bounded sample of the table tells it better; it is taken
+// again once the store has grown to twice the size the last one saw, so a
+// store is written for it only now and then. Like the indexes, best effort.
+void SalesStore::refreshStatistics() {
+    constexpr int kSampleRows = 1000;
+    q1_->SetStatement("select max(id) from verkauf");
+    if (!q1_->Open()) return;
+    const std::int64_t rows = q1_->Rows().AsInteger(std::size_t{0});
+    std::int64_t seen = 0;
+    q1_->SetStatement("select stat from sqlite_stat1 where tbl='verkauf' limit 1");
+    if (q1_->Open() && !q1_->Eof())
+        seen = std::strtoll(q1_->Rows().AsString(std::size_t{0}).c_str(), nullptr, 10);
+    q1_->Close();
+    if (rows == 0 || (seen > 0 && rows <= 2 * seen)) return;
+    q1_->SetStatement("PRAGMA analysis_limit=" + std::to_string(kSampleRows));
+    q1_->ExecSQL();
+    q1_->SetStatement("ANALYZE verkauf");
+    q1_->ExecSQL();
 }
 
 bool SalesStore::EnsureColumn(const std::string& table, const std::string& column,

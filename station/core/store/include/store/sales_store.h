@@ -203,6 +203,7 @@ class SalesStore {
 
   private:
     bool ensureSchema();
+    void refreshStatistics();
     void convertLegacyTexts(const std::filesystem::path& file);
     std::int64_t readNewId();
     bool failed(const TMyQuery& query);
