@@ -34,8 +34,7 @@ class IssuePageTest : public QObject {
   private slots:
     void init() {
         s = std::make_unique<SellingShell>();
-        QTRY_VERIFY_WITH_TIMEOUT(s->shell->station().loggedIn(), 20000);
-        QTRY_VERIFY(child<QComboBox>("cbLiKa")->count() > 0);
+        QVERIFY(s->WaitUntilReady());
     }
     void cleanup() { s.reset(); }
 
@@ -73,7 +72,7 @@ class IssuePageTest : public QObject {
         QTest::mouseClick(child<QPushButton>("bFreigabe"), Qt::LeftButton);
         QTRY_VERIFY(box.done);
         QCOMPARE(box.text, QString("Das Feld \"Familienname\" benötigt eine Eingabe!"));
-        QCOMPARE(s->shell->mainWin().focusWidget(), child<QLineEdit>("eNACHNAME"));
+        QTRY_COMPARE(s->shell->mainWin().focusWidget(), child<QLineEdit>("eNACHNAME"));
         QVERIFY(!s->shell->waiting().isVisible());
     }
 

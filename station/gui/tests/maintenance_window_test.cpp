@@ -78,7 +78,7 @@ class MaintenanceWindowTest : public QObject {
         if (QString(QTest::currentTestFunction()) == "readInfoWindowKeepsWhatASearchLeavesOut")
             return;
         s = std::make_unique<SellingShell>();
-        QTRY_VERIFY_WITH_TIMEOUT(s->shell->station().loggedIn(), 20000);
+        QVERIFY(s->WaitUntilReady());
     }
     void cleanup() { s.reset(); }
 

@@ -1,9 +1,10 @@
 // The running station, offscreen, against server-sim and a Readomat V2i on
 // device-sim (BLL4 framing on a pseudo-terminal): what the window tests of
 // selling and of the card maintenance start from. The station is shown and
-// logs in by itself; a test waits for loggedIn().
+// logs in by itself; a test waits for WaitUntilReady().
 #pragma once
 
+#include <QComboBox>
 #include <QtTest>
 #include <cstdlib>
 #include <fstream>
@@ -41,6 +42,19 @@ struct SellingShell {
     ~SellingShell() {
         shell->mainWin().closeWithoutQuestion();
         shell.reset();  // before the simulators it talks to
+    }
+
+    // Logged in with the tariff pickers filled, and the person-field focus
+    // that the page posts in a few steps of the event loop settled, so that
+    // a test moving the focus itself keeps it. False after 20 s.
+    bool WaitUntilReady() {
+        const bool ready = QTest::qWaitFor(
+            [this] {
+                return shell->station().loggedIn() && child<QComboBox>("cbLiKa")->count() > 0;
+            },
+            20000);
+        for (int turn = 0; turn < 8; ++turn) QCoreApplication::processEvents();
+        return ready;
     }
 
     // The main window's control of that name; the test ends without one.
