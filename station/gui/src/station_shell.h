@@ -120,6 +120,14 @@ class StationShell : public QObject, public StationView {
     void ClearSearchText() override;
     void SelectSearchText() override;
     bool WarningQuestion(const std::string& text) override;
+    // PreProductionView: the pre-production page and tNextCard.
+    void ShowPreProductionStatus(const std::string& text, PanelColour colour) override;
+    std::string QuantityText() override;
+    void FocusQuantity() override;
+    int SelectedSeason() override;
+    int SelectedCardFeed() override;
+    void StartNextCardTimer() override { tNextCard_.start(); }
+    void StopNextCardTimer() override { tNextCard_.stop(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

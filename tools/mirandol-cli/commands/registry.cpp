@@ -15,6 +15,7 @@ extern const Command kCancel;
 extern const Command kBlock;
 extern const Command kRelease;
 extern const Command kReissue;
+extern const Command kPreproduce;
 
 namespace {
 const Command* const kCommands[] = {
@@ -23,6 +24,7 @@ const Command* const kCommands[] = {
     &kResend,
     &kSales,
     &kReport,
+    &kPreproduce,
     &kUpdateCheck,
     &kSearch,
     &kReadCard,

@@ -51,6 +51,7 @@ Station::Station(StationView& view, StationEnvironment env)
         [this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
     maintenance_ = std::make_unique<CardMaintenance>(*this, view_);
+    preProduction_ = std::make_unique<PreProduction>(*this, view_);
 }
 
 Station::~Station() = default;
@@ -84,6 +85,7 @@ void Station::FormCreate() {
         store_.SetBusyTimeout(kStoreBusyTimeoutMs);
         issuePage_->OpenJournal();
         maintenance_->OpenJournal();
+        preProduction_->OpenJournal();
         SalesChanged();
     } else {
         startupErrors_ |= seDatabase;

@@ -25,6 +25,7 @@
 #include "station/software_update.h"
 #include "station/card_maintenance.h"
 #include "station/issue_page.h"
+#include "station/pre_production.h"
 #include "station/station_view.h"
 #include "store/sales_store.h"
 
@@ -112,6 +113,8 @@ class Station {
     IssuePage& issuePage() { return *issuePage_; }
     // The card maintenance (search, read, cancel, block, re-issue).
     CardMaintenance& maintenance() { return *maintenance_; }
+    // The pre-production page's run.
+    PreProduction& preProduction() { return *preProduction_; }
 
     // The sales report of the list as shown. The station's "Datenreport.fr3"
     // replaces the built-in layout; one that cannot be used is reported and
@@ -119,8 +122,12 @@ class Station {
     report::SalesReport PrepareSalesReport();
     // "&Report": that report in its preview.
     void btnReportClick();
-    // "Vorproduktion" (1) and "Mirandol" (0): page and buttons, kept in "Ansicht".
+    // btnWhitelistClick (1, only while pre-production is allowed) and
+    // btnMirandolClick (0): page and buttons, kept in "Ansicht" at once,
+    // then cbLiKaChange for the page shown.
     void SwitchPage(int page);
+    // Whether the login profile allows pre-production on this device type.
+    bool PreProductionAllowed() const;
 
     // State shared with the windows and the card workflows.
     StationSettings& settings() { return settings_; }
@@ -162,6 +169,7 @@ class Station {
     std::unique_ptr<server::TQuilletSOAP> soap_;
     std::unique_ptr<IssuePage> issuePage_;
     std::unique_ptr<CardMaintenance> maintenance_;
+    std::unique_ptr<PreProduction> preProduction_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
     SoftwareUpdate updates_;
 

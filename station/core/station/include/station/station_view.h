@@ -1,7 +1,7 @@
 // What the station's logic asks of its windows. The main window implements
 // it; everything behind it runs on the window thread. The waiting window of
-// card operations, the issue page and the card maintenance have interfaces
-// of their own.
+// card operations, the issue page, the card maintenance and the
+// pre-production page have interfaces of their own.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "settings/settings_dialog_values.h"
 #include "station/issue_page_view.h"
 #include "station/maintenance_view.h"
+#include "station/pre_production_view.h"
 
 namespace mirandol {
 
@@ -25,7 +26,10 @@ class SalesReport;
 // resource name of each ("UPDATING", "UPTODATE", ...).
 enum class UpdatePicture { None, Updating, UpToDate, UpdateOk, UpdateError, ServerError, Exit };
 
-class StationView : public cards::WaitingWindow, public IssuePageView, public MaintenanceView {
+class StationView : public cards::WaitingWindow,
+                    public IssuePageView,
+                    public MaintenanceView,
+                    public PreProductionView {
   public:
     ~StationView() override = default;
 
