@@ -23,6 +23,17 @@ void* openLibrary(const std::filesystem::path& path) {
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+// `file` from the station's folder, else from the system search path (the
+// program's run path included): under its SONAME, which the runtime
+// package installs, then under its plain name, which only the development
+// files add.
+void* openLibrary(const std::filesystem::path& stationFolder, const char* file) {
+    if (void* library = openLibrary(stationFolder / file)) return library;
+    const std::string soname = std::string(file) + "." MIRANDOL_SOVERSION;
+    if (void* library = openLibrary(soname)) return library;
+    return openLibrary(file);
+}
+
 }  // namespace
 
 const char* LibraryBinding::name(Zr entry) {
@@ -38,9 +49,7 @@ bool LibraryBinding::required(Zr entry) {
 LibraryBinding::Outcome LibraryBinding::Bind(const std::filesystem::path& stationFolder) {
     Release();
     missingName_.clear();
-    // The station's own folder first, then the system search path.
-    zorlink_ = openLibrary(stationFolder / kDeviceLibraryFile);
-    if (!zorlink_) zorlink_ = dlopen(kDeviceLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    zorlink_ = openLibrary(stationFolder, kDeviceLibraryFile);
     if (!zorlink_) return Outcome::DeviceLibraryMissing;
 
     for (size_t i = 0; i < zr_.size(); ++i) {
@@ -55,11 +64,7 @@ LibraryBinding::Outcome LibraryBinding::Bind(const std::filesystem::path& statio
     // chip set-up call; without it the entry stays empty.
     if (!has(Zr::ZR_SetupChips)) zr_[static_cast<size_t>(Zr::ZR_SetLED)] = nullptr;
 
-    // Same search for the ticket library: a program run from its build or
-    // install tree finds it through its run path when the station's folder
-    // (MIRANDOL_HOME) holds none.
-    vendrix_ = openLibrary(stationFolder / kTicketLibraryFile);
-    if (!vendrix_) vendrix_ = dlopen(kTicketLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    vendrix_ = openLibrary(stationFolder, kTicketLibraryFile);
     if (vendrix_)
         for (size_t i = 0; i < vx_.size(); ++i) vx_[i] = dlsym(vendrix_, kVxNames[i]);
     return Outcome::Bound;

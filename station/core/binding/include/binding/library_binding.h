@@ -2,7 +2,8 @@
 // library, loaded at run time by name.
 //
 //   libZorlink32.so   the station's own folder first, then the system search
-//                     path; required and optional names
+//                     path (as libZorlink32.so.1, then libZorlink32.so);
+//                     required and optional names
 //   libVendrix.so     likewise, and only when the device library is bound;
 //                     every name optional
 //
