@@ -84,6 +84,8 @@ function(mirandol_install_library target)
   endif()
   string(TOLOWER ${target} component)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "\$ORIGIN")
+  # The libraries' C++ headers are C++20; their C interfaces are plain C.
+  target_compile_features(${target} INTERFACE cxx_std_20)
   install(TARGETS ${target} EXPORT ${target}Targets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
             COMPONENT ${component} NAMELINK_COMPONENT development
