@@ -27,6 +27,31 @@ bool CliView::InformationQuestion(const std::string& text) {
     return answerYes_;
 }
 
+void CliView::ShowWaiting() {
+    waiting_ = true;
+    waitingSince_ = clock_.SteadyMs();
+}
+
+bool CliView::WaitingVisible() {
+    if (waiting_ && clock_.SteadyMs() - waitingSince_ >= static_cast<int64_t>(timeoutSeconds_ * 1000))
+        waiting_ = false;  // nobody came: "abbrechen"
+    return waiting_;
+}
+
+void CliView::CreatePersonFields(const std::vector<mirandol::issue::TMasken>& fields) {
+    // Lists start with their first item selected.
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields_[i] = fields[i].kind == mirandol::issue::FieldKind::List ||
+                             fields[i].kind == mirandol::issue::FieldKind::ListBox
+                         ? (fields[i].items.empty() ? "-1" : "0")
+                         : "";
+}
+
+std::string CliView::PersonFieldValue(std::size_t index) {
+    const auto it = fields_.find(index);
+    return it == fields_.end() ? std::string() : it->second;
+}
+
 void CliView::ProcessEvents() {
     // The ticket library may post work to the application object.
     if (QCoreApplication::instance()) QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,48 @@ class CliView : public mirandol::StationView {
         return mirandol::RunUpdateCheck(posted_, nextUpdateDue_, updates, limit);
     }
 
+    // The waiting window: its texts are messages; it closes itself after
+    // --timeout as if "abbrechen" had been pressed.
+    void SetWaitingMessage(const std::string& text) override { Say(text); }
+    void SetWaitingPhase(int, int, const std::string& text) override { Say(text); }
+    void ShowWaiting() override;
+    void CloseWaiting() override { waiting_ = false; }
+    bool WaitingVisible() override;
+    void SetMainWindowEnabled(bool) override {}
+
+    // The issue page: texts become messages; the person data are what the
+    // command typed in; questions are answered from --yes.
+    void ShowIssueStatus(const std::string& text, mirandol::PanelColour) override { Say(text); }
+    void SetIssueStatusLines(const std::string& line1, const std::string& line2) override {
+        Say(line1);
+        Say(line2);
+    }
+    void FillTariffPickers(mirandol::issue::TariffPage, const mirandol::issue::TariffLists&, int,
+                           int) override {}
+    void SelectTariff(mirandol::issue::TariffPage, int, int) override {}
+    void ShowSeasonAndPrice(const std::string&, const std::string&) override {}
+    void ShowValidFrom(const common::DateTime&, const common::DateTime&, bool) override {}
+    void ShowValidity(const std::string&, const std::string&, const std::string&, bool) override {}
+    void ShowDeposit(bool, bool enabled) override { depositEnabled_ = enabled; }
+    void ShowSeasonList(const std::vector<mirandol::issue::SeasonEntry>&, bool) override {}
+    bool CardFeedSelected() override { return false; }
+    void FocusCardTypePicker(mirandol::issue::TariffPage) override {}
+    void CreatePersonFields(const std::vector<mirandol::issue::TMasken>& fields) override;
+    std::string PersonFieldValue(std::size_t index) override;
+    void FocusPersonField(std::size_t) override {}
+    void PostPersonFieldFocus(bool) override {}
+    void SetIssueInputEnabled(bool) override {}
+    void Beep() override {}
+    void InfoBox(const std::string& text) override { Say(text); }
+    bool QuestionBox(const std::string& text) override {
+        Say(text);
+        return answerYes_;
+    }
+    void ShowOpenSales(std::int64_t, std::int64_t) override {}
+
+    // What the command types into a person-data field.
+    void SetPersonField(std::size_t index, std::string value) { fields_[index] = std::move(value); }
+    bool depositEnabled() const { return depositEnabled_; }
   protected:
     const bool answerYes_;
     const double timeoutSeconds_;
@@ -79,6 +122,10 @@ class CliView : public mirandol::StationView {
 
   private:
     std::vector<std::string> messages_;
+    std::map<std::size_t, std::string> fields_;
+    bool waiting_ = false;
+    int64_t waitingSince_ = 0;
+    bool depositEnabled_ = false;
     std::string deviceType_, statusBar_, deviceVersion_;
     bool issueEnabled_ = false;
     bool reportUpdates_ = false;

@@ -9,5 +9,7 @@
 namespace mirandolcli {
 
 nlohmann::ordered_json SaleJson(const store::SaleRecord& sale);
+// A store date as "YYYY-MM-DDTHH:MM:SS".
+std::string SaleDate(const store::DateTime& t);
 
 }  // namespace mirandolcli

@@ -69,6 +69,13 @@ typedef int32_t (*ZRIdleFunc)(int32_t elapsedMs);
 #define ZR_E_DEVICE_BASE (-1000)  /* -1000 - n: device reported error n */
 #define ZR_E_PRINTER_VALUE (-2003) /* value out of range for a printer setting */
 
+/* Codes that card operations of the library's callers name: device status
+ * bytes passed through as signed bytes, and outcomes of a card operation. */
+#define ZR_E_STATUS_NO_CARRIER (-115) /* status 0x8D: no carrier in the reader's field */
+#define ZR_E_OTHER_CARRIER (-127)     /* another carrier than the one read lies at the
+                                         reader (status 0x81 comes back as the same number) */
+#define ZR_E_NOT_IN_POSITION (-1401)  /* no card in the printing position after a feed */
+
 /* Library version: major times 100 plus minor. */
 #define ZR_VERSION_NUMBER 580
 

@@ -75,7 +75,7 @@ class CarrierSim : public ::testing::TestWithParam<const char*> {
 
 TEST_P(CarrierSim, DirectoryOfTheCarrierPresent) {
     // Nobody there: the plain form waits in vain, the BLL4 reader says so.
-    EXPECT_EQ(ZR_ReadDir(port, dir, 300), bll4() ? int8_t(0x93) : -13);
+    EXPECT_EQ(ZR_ReadDir(port, dir, 300), bll4() ? ZR_E_STATUS_NO_CARRIER : ZR_E_NO_CARD);
     sim->command("carrier present 14 12345678 7");
     sim->command("carrier layer 3 5 600 0011223344");
     ASSERT_EQ(ZR_ReadDir(port, dir, 2000), 0);

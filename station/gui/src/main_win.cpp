@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,15 +13,16 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "issue_group.h"
 #include "station_formats.h"
 #include "update_status_line.h"
+#include "whitelist_tariff.h"
 #include "window_placement.h"
 
 namespace mirandol {
@@ -63,14 +63,13 @@ TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
 
     sbPanel0_ = named<QLabel>("sbPanel0", this);
     sbPanel1_ = named<QLabel>("sbPanel1", this);
+    sbPanel2_ = named<QLabel>("sbPanel2", this);
     statusBar()->setObjectName("sbStatus");
     statusBar()->addWidget(sbPanel0_, 1);
     statusBar()->addWidget(sbPanel1_, 2);
+    statusBar()->addWidget(sbPanel2_, 2);
     showDeviceType(QString());
     showStatus(QString());
-
-    mCopyMenu_ = new QMenu(this);
-    mCopyMenu_->setObjectName("mCopyMenu");
     resize(1024, 720);
 }
 
@@ -90,37 +89,8 @@ QWidget* TMainWin::buildIssuePage() {
     auto* page = named<QWidget>("tsMirandol");
     auto* layout = new QVBoxLayout(page);
 
-    auto* tariff = named<QGroupBox>("gbKartentypen", page);
-    auto* tariffLayout = new QVBoxLayout(tariff);
-    pStatus_ = named<QFrame>("pStatus", tariff);
-    pStatus_->setFrameShape(QFrame::Panel);
-    pStatus_->setFrameShadow(QFrame::Sunken);
-    pStatus_->setAutoFillBackground(true);
-    auto* statusLayout = new QVBoxLayout(pStatus_);
-    pStatusText_ = named<QLabel>("pStatusText", pStatus_);
-    labStatus1_ = named<QLabel>("labStatus1", pStatus_);
-    labStatus2_ = named<QLabel>("labStatus2", pStatus_);
-    for (QLabel* l : {pStatusText_, labStatus1_, labStatus2_}) {
-        l->setAlignment(Qt::AlignCenter);
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        statusLayout->addWidget(l);
-    }
-    pStatus_->installEventFilter(this);
-    auto* validity = named<QFrame>("pValidity", tariff);
-    auto* validityRow = new QHBoxLayout(validity);
-    validityRow->setContentsMargins(0, 0, 0, 0);
-    validityRow->addWidget(new QLabel("Gültig ab", validity));
-    dtFrom_ = named<QDateEdit>("dtFrom", validity);
-    dtFrom_->setDisplayFormat(kShortDateFormat);
-    dtFrom_->setCalendarPopup(true);
-    validityRow->addWidget(dtFrom_);
-    validityRow->addStretch(1);
-    tariffLayout->addWidget(validity);
-    tariffLayout->addWidget(pStatus_);
-    auto* issue = named<QPushButton>("bFreigabe", "Karte &ausstellen", tariff);
-    issue->setEnabled(false);
-    tariffLayout->addWidget(issue);
-    layout->addWidget(tariff);
+    issueGroup_ = new TIssueGroup(page);
+    layout->addWidget(issueGroup_);
 
     auto* search = named<QGroupBox>("gbKarteSuchen", "Karte &suchen", page);
     auto* searchLayout = new QHBoxLayout(search);
@@ -147,6 +117,8 @@ QWidget* TMainWin::buildWhitelistPage() {
     feedRow->addWidget(chbAutoSlotChange_);
     feedRow->addStretch(1);
     layout->addLayout(feedRow);
+    whitelistTariff_ = new TWhitelistTariff(page);
+    layout->addWidget(whitelistTariff_);
     layout->addStretch(1);
     connect(cbGetCard_, &QComboBox::currentIndexChanged, this, &TMainWin::cardFeedChosen);
     connect(chbAutoSlotChange_, &QCheckBox::clicked, this, &TMainWin::autoSlotChangeClicked);
@@ -192,8 +164,17 @@ void TMainWin::showStatusBarText(const QString& fullText) {
     sbPanel1_->setText(fullText);
 }
 
+void TMainWin::showOpenSales(qint64 unconfirmed, qint64 unwritten) {
+    sbPanel2_->setText(QStringLiteral("nicht bestätigt: %1, vorbereitet: %2").arg(unconfirmed).arg(unwritten));
+}
+
+void TMainWin::setInteractionEnabled(bool enabled) {
+    centralWidget()->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
+}
+
 void TMainWin::setIssueEnabled(bool enabled) {
-    findChild<QPushButton*>("bFreigabe")->setEnabled(enabled);
+    issueGroup_->setIssueEnabled(enabled);
 }
 
 void TMainWin::showProfileButtons(bool preProduction, bool readEnabled) {
@@ -212,20 +193,19 @@ void TMainWin::setCardFeedList(const QStringList& texts, const QList<int>& codes
 }
 
 void TMainWin::setStatusPanelText(const QString& text) {
-    pStatusText_->setText(text);
+    issueGroup_->setStatusPanel(text, PanelColour::ButtonFace);
 }
 
 QString TMainWin::statusPanelText() const {
-    return pStatusText_->text();
+    return issueGroup_->statusPanelText();
 }
 
 void TMainWin::setStatusLines(const QString& line1, const QString& line2) {
-    labStatus1_->setText(line1);
-    labStatus2_->setText(line2);
+    issueGroup_->setStatusLines(line1, line2);
 }
 
 void TMainWin::setValidFrom(const QDate& date) {
-    dtFrom_->setDate(date);
+    issueGroup_->setValidFrom(date);
 }
 
 void TMainWin::showPage(int page) {
@@ -260,28 +240,6 @@ void TMainWin::closeEvent(QCloseEvent* event) {
     }
     emit closing();
     event->accept();
-}
-
-bool TMainWin::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pStatus_ && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            pStatusMouseDown(mouse->globalPosition().toPoint());
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainWin::pStatusMouseDown(const QPoint& globalPos) {
-    const QString text = statusPanelText();
-    if (text.isEmpty()) return;
-    mCopyMenu_->clear();
-    auto* copy = mCopyMenu_->addAction("Text kopieren");
-    copy->setObjectName("mTextKopieren");
-    connect(copy, &QAction::triggered, this,
-            [text] { QApplication::clipboard()->setText(text + "\r\n"); });
-    mCopyMenu_->popup(globalPos);
 }
 
 }  // namespace mirandol

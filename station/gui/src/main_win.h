@@ -19,6 +19,8 @@ class QTableWidget;
 namespace mirandol {
 
 class TUpdateStatusLine;
+class TIssueGroup;
+class TWhitelistTariff;
 
 // The station's main window: update status line, the page area (issue page
 // and pre-production page, tabs hidden), the button area switched with the
@@ -33,6 +35,16 @@ class TMainWin : public QMainWindow {
     void showStatus(const QString& text);
     // Panel 1 with its whole text (the station's logic writes "Status: ...").
     void showStatusBarText(const QString& fullText);
+    // Panel 2: the sales still waiting for their confirmation or their card.
+    void showOpenSales(qint64 unconfirmed, qint64 unwritten);
+
+    // The issue page's tariff and person-data group, the pre-production
+    // page's tariff row.
+    TIssueGroup& issueGroup() { return *issueGroup_; }
+    TWhitelistTariff& whitelistTariff() { return *whitelistTariff_; }
+    // While a card operation waits only the waiting window acts: the window's
+    // contents and its menu are disabled.
+    void setInteractionEnabled(bool enabled);
 
     // The issue button, "Vorproduktion" and "Karte lesen".
     void setIssueEnabled(bool enabled);
@@ -72,7 +84,6 @@ class TMainWin : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildMenu();
@@ -80,18 +91,15 @@ class TMainWin : public QMainWindow {
     QWidget* buildWhitelistPage();
     QWidget* buildIssueButtons();
     QWidget* buildWhitelistButtons();
-    void pStatusMouseDown(const QPoint& globalPos);
 
     TUpdateStatusLine* updateStatus_;
     QStackedWidget* pcMain_;
     QStackedWidget* pcButtons_;
-    QFrame* pStatus_;
-    QLabel *pStatusText_, *labStatus1_, *labStatus2_;
-    QLabel *sbPanel0_, *sbPanel1_;
-    QMenu* mCopyMenu_;
+    TIssueGroup* issueGroup_;
+    TWhitelistTariff* whitelistTariff_;
+    QLabel *sbPanel0_, *sbPanel1_, *sbPanel2_;
     QComboBox* cbGetCard_;
     QCheckBox* chbAutoSlotChange_;
-    QDateEdit* dtFrom_;
     bool askBeforeClosing_ = true;
     bool placed_ = false;
 };

@@ -43,6 +43,8 @@ StationShell::StationShell(StationEnvironment env) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         ApplyStationFormats(*app);
     mainWin_ = std::make_unique<TMainWin>();
+    // FormCreate may open a card wait's window before the other windows exist.
+    waiting_ = std::make_unique<TWinWaiting>(mainWin_.get());
     mainWin_->installEventFilter(this);
     station_ = std::make_unique<Station>(*this, std::move(env));
     station_->FormCreate();
@@ -50,7 +52,7 @@ StationShell::StationShell(StationEnvironment env) {
     about_ = std::make_unique<TWinAbout>(mainWin_.get());
     about_->setDeviceVersion(q(station_->deviceVersion()));
     standort_ = std::make_unique<TWinStandort>(mainWin_.get());
-    waiting_ = std::make_unique<TWinWaiting>(mainWin_.get());
+    ConnectIssuePage();
 
     connect(mainWin_.get(), &TMainWin::settingsRequested, this,
             [this] { station_->ApplySettings(); });
@@ -118,8 +120,7 @@ void StationShell::FirstActivationWhenReady() {
 }
 
 void StationShell::StartTimerTimer() {
-    StartTimer_.stop();
-    station_->ApplySettings();
+    station_->StartTimerTimer();
 }
 
 void StationShell::tDayCheckerTimer() {

@@ -74,10 +74,46 @@ class StationShell : public QObject, public StationView {
     void RunOnWindowThread(std::function<void()> task) override;
     void CloseProgram() override { mainWin_->closeWithoutQuestion(); }
 
+    // cards::WaitingWindow: TWinWaiting over the main window.
+    void SetWaitingMessage(const std::string& text) override;
+    void SetWaitingPhase(int kind, int steps, const std::string& text) override;
+    void ShowWaiting() override;
+    void CloseWaiting() override;
+    bool WaitingVisible() override;
+    void SetMainWindowEnabled(bool enabled) override;
+
+    // IssuePageView: the issue group and the pre-production tariff row.
+    void ShowIssueStatus(const std::string& text, PanelColour colour) override;
+    void SetIssueStatusLines(const std::string& line1, const std::string& line2) override;
+    void FillTariffPickers(issue::TariffPage page, const issue::TariffLists& lists, int cardType,
+                           int personType) override;
+    void SelectTariff(issue::TariffPage page, int cardType, int personType) override;
+    void ShowSeasonAndPrice(const std::string& season, const std::string& price) override;
+    void ShowValidFrom(const common::DateTime& date, const common::DateTime& latest,
+                       bool enabled) override;
+    void ShowValidity(const std::string& fromTime, const std::string& caption,
+                      const std::string& validTo, bool greyed) override;
+    void ShowDeposit(bool checked, bool enabled) override;
+    void ShowSeasonList(const std::vector<issue::SeasonEntry>& seasons,
+                        bool productionEnabled) override;
+    bool CardFeedSelected() override;
+    void FocusCardTypePicker(issue::TariffPage page) override;
+    void CreatePersonFields(const std::vector<issue::TMasken>& fields) override;
+    std::string PersonFieldValue(std::size_t index) override;
+    void FocusPersonField(std::size_t index) override;
+    void PostPersonFieldFocus(bool moveOn) override;
+    void SetIssueInputEnabled(bool enabled) override;
+    void Beep() override;
+    void InfoBox(const std::string& text) override;
+    bool QuestionBox(const std::string& text) override;
+    void ShowOpenSales(std::int64_t unconfirmed, std::int64_t unwritten) override;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The issue page's and the settings dialog's events, to the logic.
+    void ConnectIssuePage();
     void FormShow();
     void FirstActivationWhenReady();
     void StartTimerTimer();

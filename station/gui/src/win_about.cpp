@@ -7,13 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "settings/station_settings.h"
 #include "window_placement.h"
 #include "version_text.h"
 
 namespace mirandol {
 
 namespace {
-constexpr const char* kMakerAddress = "https://www.norvale.example";
+constexpr const char* kMakerAddress = kMakerWebAddress;
 constexpr char kVersionCaption[] = "Version:";
 }
 

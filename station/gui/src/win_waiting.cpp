@@ -25,7 +25,10 @@ TWinWaiting::TWinWaiting(QWidget* parent) : QDialog(parent) {
     pgStatus_->hide();
     btnAbort_ = new QPushButton("abbrechen", this);
     btnAbort_->setObjectName("btnAbort");
-    connect(btnAbort_, &QPushButton::clicked, this, [this] { aborted_ = true; });
+    connect(btnAbort_, &QPushButton::clicked, this, [this] {
+        aborted_ = true;
+        close();
+    });
     layout->addWidget(labKarteBitte_);
     layout->addWidget(pgStatus_);
     layout->addWidget(btnAbort_, 0, Qt::AlignCenter);
@@ -33,7 +36,7 @@ TWinWaiting::TWinWaiting(QWidget* parent) : QDialog(parent) {
 }
 
 void TWinWaiting::setMessage(const QString& text) {
-    labKarteBitte_->setText(text);
+    labKarteBitte_->setText(text.isEmpty() ? defaultMessage_ : text);
 }
 
 void TWinWaiting::setPhase(int kind, int steps, const QString& text) {

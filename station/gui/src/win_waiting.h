@@ -9,7 +9,8 @@ class QPushButton;
 namespace mirandol {
 
 // The window the operator watches while a card operation waits: a message
-// line and "abbrechen". Closing it enables the main window again.
+// line and "abbrechen", which closes it. Closing it enables the main window
+// again (the owner connects `closed`).
 class TWinWaiting : public QDialog {
     Q_OBJECT
   public:
@@ -17,6 +18,7 @@ class TWinWaiting : public QDialog {
 
     explicit TWinWaiting(QWidget* parent = nullptr);
 
+    // An empty text shows the default message again.
     void setMessage(const QString& text);
     // Remembers `text` as the default message and shows it; resets the
     // progress bar, which kind 0 with steps -1 hides.

@@ -1,17 +1,17 @@
 // The commands of mirandol-cli: one line each.
-#include <array>
-
 #include "command.h"
 
 namespace mirandolcli {
 
 extern const Command kStatus;
+extern const Command kIssue;
 extern const Command kResend;
 extern const Command kUpdateCheck;
 
 namespace {
-const std::array<const Command*, 3> kCommands{
+const Command* const kCommands[] = {
     &kStatus,
+    &kIssue,
     &kResend,
     &kUpdateCheck,
 };

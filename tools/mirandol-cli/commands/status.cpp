@@ -1,7 +1,9 @@
 // status: what the station shows when the operator starts it.
 #include "command.h"
+#include "sale_json.h"
 #include "settings/station_settings.h"
 #include "store/open_sales.h"
+#include "store/produce_journal.h"
 
 namespace mirandolcli {
 
@@ -28,6 +30,17 @@ bool run(CommandContext& c) {
     const auto counts = store::CountOpenSales(station.store(), station.settings().Qlid);
     c.out["unconfirmed"] = counts ? counts->unconfirmed : 0;
     c.out["unwritten"] = counts ? counts->unwritten : 0;
+    // Produce requests whose sale never reached the store (shown at start,
+    // settled with --yes).
+    nlohmann::ordered_json requests = nlohmann::ordered_json::array();
+    if (started)
+        for (const store::ProduceRequest& r :
+             station.issuePage().journal().Pending(station.settings().Qlid))
+            requests.push_back({{"id", r.id}, {"sent", SaleDate(r.sent)}, {"tznr", r.tznr},
+                                {"tpnr", r.tpnr}, {"lika", r.lika}, {"reka", r.reka},
+                                {"akad", r.akad}, {"vorn", r.vorn}, {"nacn", r.nacn},
+                                {"fdat", SaleDate(r.fdat)}, {"chid", r.chid}, {"kcnr", r.kcnr}});
+    c.out["produce_requests"] = requests;
     return started && station.loggedIn() && counts.has_value();
 }
 

@@ -2,6 +2,7 @@
 // dialog and on a new day, and the re-sending of unconfirmed productions.
 #include <cstdio>
 
+#include "issue/texts.h"
 #include "settings/settings_dialog_values.h"
 #include "station/station.h"
 
@@ -19,6 +20,9 @@ void Station::ConfigureSoap() {
     if (!soap_) {
         soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); });
         soap_->SetTlsOptions(env_.tls);
+        soap_->SetTodaySource([this] {
+            return issue::ConvertDateTime<server::DateTime>(env_.clock->Today());
+        });
     }
     soap_->Configure(settings_.SoapUrl, static_cast<uint16_t>(SoapPortOrDefault(settings_.SoapPort)),
                      DecryptSetting(settings_.PincEncrypted), settings_.Qlid, settings_.SoapSsl);
@@ -34,6 +38,17 @@ bool Station::Login() {
     }
     view_.ErrorBox(loginErrorText(soap_->ResultCode(), soap_->ErrorText()));
     return false;
+}
+
+bool Station::LogInAgain() {
+    ConfigureSoap();
+    loggedIn_ = soap_->Startup() && soap_->ResultCode() == 0;
+    return loggedIn_;
+}
+
+void Station::StartTimerTimer() {
+    view_.StopStartTimer();
+    ApplySettings();
 }
 
 void Station::OpenSettingsUnlessTimerRuns() {
@@ -66,6 +81,10 @@ void Station::FirstActivation() {
         OpenSettingsUnlessTimerRuns();
     }
     view_.SetIssueEnabled(loggedIn_);
+    issuePage_->SettleLeftOverRequests();
+    SalesChanged();
+    view_.FocusCardTypePicker(issuePage_->shownPage());
+    if (issuePage_->shownPage() == issue::TariffPage::Issue) view_.PostPersonFieldFocus(true);
 }
 
 void Station::ApplySettings() {
@@ -99,7 +118,7 @@ void Station::DayChange() {
     const store::DateTime today{now.year, now.month, now.day, 0, 0, 0};
     if (today == rememberedDay_) return;
     rememberedDay_ = today;
-    view_.SetValidFrom(today.year, today.month, today.day);
+    issuePage_->SetValidFrom(issue::ConvertDateTime<common::DateTime>(today));
     if (settings_.Qlid == 0 || DecryptSetting(settings_.PincEncrypted).empty()) return;
     if (!soap_) ConfigureSoap();
     loggedIn_ = false;
@@ -116,8 +135,9 @@ void Station::ResendUnconfirmed() {
     for (const store::UnconfirmedSale& sale : store_.UnconfirmedSales(settings_.Qlid)) {
         if (soap_->SetStatus(std::to_string(sale.srnr), store::tsProduced, sale.chid, sale.kcnr) &&
             soap_->ResultCode() == 0 && !store_.UpdateSaleStatus(sale.id, store::tsProduced))
-            return;  // a store error ends the pass; the rest waits for the next login
+            break;  // a store error ends the pass; the rest waits for the next login
     }
+    SalesChanged();
 }
 
 }  // namespace mirandol

@@ -27,7 +27,7 @@ std::vector<StationView::CardFeedEntry> CardFeedList(int deviceType, int hoppers
     }
 }
 
-void Station::RefreshProfileView(bool /*fillLists*/) {
+void Station::RefreshProfileView(bool fillLists) {
     const int type = settings_.GerType;
     char caption[512];
     const std::string member = soap_ ? soap_->Profile().contact.name : std::string();
@@ -58,11 +58,14 @@ void Station::RefreshProfileView(bool /*fillLists*/) {
     // The page follows "Ansicht" only while pre-production is allowed.
     if (preProduction && settings_.Ansicht == 1) {
         view_.ShowPage(1);
+        issuePage_->SetShownPage(issue::TariffPage::PreProduction);
     } else {
         view_.ShowPage(0);
+        issuePage_->SetShownPage(issue::TariffPage::Issue);
         settings_.Ansicht = 0;
         WriteSettingInt(settingsFile(), "Ansicht", 0);
     }
+    if (fillLists) issuePage_->FillTariffLists();
 }
 
 }  // namespace mirandol

@@ -2,11 +2,18 @@
 
 #include <system_error>
 
+#include "common/profile.h"
+#include "issue/texts.h"
 #include "station/entry_types.h"
+#include "store/open_sales.h"
 
 namespace mirandol {
 
 namespace {
+// How long a statement waits for a lock another program (mirandol-cli next
+// to the station) holds on the store.
+constexpr int kStoreBusyTimeoutMs = 5000;
+
 UpdateEnvironment updateEnvironment(const StationEnvironment& env) {
     UpdateEnvironment u;
     u.folder = env.folder;
@@ -27,6 +34,8 @@ Station::Station(StationView& view, StationEnvironment env)
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
     if (!env_.today) env_.today = store::LocalNow;
+    if (!env_.clock) env_.clock = &common::SystemClock();
+    issuePage_ = std::make_unique<IssuePage>(*this, view_);
 }
 
 Station::~Station() = default;
@@ -34,7 +43,9 @@ Station::~Station() = default;
 void Station::FormCreate() {
     const store::DateTime now = env_.today();
     rememberedDay_ = {now.year, now.month, now.day, 0, 0, 0};
-    view_.SetValidFrom(now.year, now.month, now.day);
+    view_.SetIssueStatusLines("", "");
+    view_.ShowIssueStatus("", PanelColour::ButtonFace);
+    issuePage_->SetValidFrom(issue::ConvertDateTime<common::DateTime>(rememberedDay_));
     view_.ShowPage(0);
     deviceHandle_ = -1;
     deviceInitialised_ = false;
@@ -49,11 +60,18 @@ void Station::FormCreate() {
     std::error_code ignored;
     std::filesystem::create_directories(env_.folder / "Update", ignored);
     std::filesystem::create_directories(env_.folder / "OldVersions", ignored);
+    issuePage_->BuildPersonFields();
 
     view_.SelectTicketPrinter(settings_.Standarddrucker);
     BindLibraries();
     LoadCarrierMasks();
-    if (!store_.OpenSalesStore(env_.folder)) startupErrors_ |= seDatabase;
+    if (store_.OpenSalesStore(env_.folder)) {
+        store_.SetBusyTimeout(kStoreBusyTimeoutMs);
+        issuePage_->OpenJournal();
+        SalesChanged();
+    } else {
+        startupErrors_ |= seDatabase;
+    }
     if (!(startupErrors_ & seDeviceLibrary)) {
         ConnectDevice();
         DisconnectDevice();
@@ -88,6 +106,20 @@ void Station::FormDestroy() {
     if (binding_.deviceLibraryBound()) DisconnectDevice();
     ReleaseLibraries();
     soap_.reset();
+}
+
+void Station::TakeOverCarrierIds(int apid, int coid) {
+    settings_.ApplId = apid;
+    settings_.CompId = coid;
+    common::writeProfileString(settingsFile(), kSettingsSection, "Appl ID",
+                               EncryptSetting(std::to_string(apid)));
+    common::writeProfileString(settingsFile(), kSettingsSection, "Comp ID",
+                               EncryptSetting(std::to_string(coid)));
+}
+
+void Station::SalesChanged() {
+    if (const auto counts = store::CountOpenSales(store_, settings_.Qlid))
+        view_.ShowOpenSales(counts->unconfirmed, counts->unwritten);
 }
 
 void Station::ReadSettings() {

@@ -2,10 +2,12 @@
 // a script, so the logic runs without windows.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,15 +73,13 @@ struct RecordingView : StationView {
     void StopStartTimer() override { startTimer = false; }
     bool StartTimerRunning() const override { return startTimer; }
     void StartDayChecker() override { dayChecker = true; }
-    void ProcessEvents() override {}
 
     // The update status line, boxes and questions; questions take the
     // scripted answers in turn (none left: No).
     std::string updateStatus;
     UpdatePicture updatePicture = UpdatePicture::None;
     bool updateHandCursor = false;
-    std::vector<std::string> informations, questions;
-    std::deque<bool> questionAnswers;
+    std::vector<std::string> informations;  // questions: see QuestionBox
     bool nextUpdateTimer = false;
     bool programClosed = false;
 
@@ -89,7 +89,110 @@ struct RecordingView : StationView {
         updateHandCursor = hand;
     }
     void InformationBox(const std::string& text) override { informations.push_back(text); }
-    bool InformationQuestion(const std::string& text) override {
+    bool InformationQuestion(const std::string& text) override { return QuestionBox(text); }
+
+    // The waiting window: what it showed, and "abbrechen" after some polls.
+    std::vector<std::string> waitingTexts;
+    bool waitingVisible = false, mainWindowEnabled = true;
+    int polls = 0, abortAfterPolls = -1;
+    std::function<void(const std::string&)> onWaitingText;  // acts for the operator
+    void waitingText(const std::string& text) {
+        waitingTexts.push_back(text);
+        if (onWaitingText) onWaitingText(text);
+    }
+    void SetWaitingMessage(const std::string& text) override { waitingText(text); }
+    void SetWaitingPhase(int, int, const std::string& text) override { waitingText(text); }
+    void ShowWaiting() override { waitingVisible = true; }
+    void CloseWaiting() override {
+        waitingVisible = false;
+        mainWindowEnabled = true;
+    }
+    bool WaitingVisible() override { return waitingVisible; }
+    void SetMainWindowEnabled(bool enabled) override { mainWindowEnabled = enabled; }
+    void ProcessEvents() override {
+        if (waitingVisible && ++polls == abortAfterPolls) CloseWaiting();
+    }
+    bool waited(const std::string& text) const {
+        return std::find(waitingTexts.begin(), waitingTexts.end(), text) != waitingTexts.end();
+    }
+
+    // The issue page.
+    std::string panelText, line1, line2;
+    PanelColour panelColour = PanelColour::ButtonFace;
+    std::map<issue::TariffPage, std::pair<int, int>> tariff;  // selected positions
+    std::vector<std::string> cardTypes, personTypes;            // issue page entries
+    std::string season, price, fromTime, validToCaption, validTo;
+    bool greyed = false, depositChecked = false, depositEnabled = false;
+    std::string validFromDay;
+    bool validFromEnabled = false;
+    std::vector<issue::SeasonEntry> seasons;
+    bool productionEnabled = false;
+    std::vector<std::string> fields;  // person-data values, typed by the test
+    int focusedField = -1, beeps = 0, personFocusPosts = 0;
+    bool issueInputEnabled = true;
+    std::vector<std::string> infos, questions;
+    std::deque<bool> questionAnswers;  // empty: No
+    std::int64_t unconfirmed = -1, unwritten = -1;
+
+    void ShowIssueStatus(const std::string& text, PanelColour colour) override {
+        panelText = text;
+        panelColour = colour;
+    }
+    void SetIssueStatusLines(const std::string& a, const std::string& b) override {
+        line1 = a;
+        line2 = b;
+    }
+    void FillTariffPickers(issue::TariffPage page, const issue::TariffLists& lists, int card,
+                           int person) override {
+        if (page == issue::TariffPage::Issue) {
+            cardTypes.clear();
+            personTypes.clear();
+            for (const auto& e : lists.cardTypes) cardTypes.push_back(e.text);
+            for (const auto& e : lists.personTypes) personTypes.push_back(e.text);
+        }
+        tariff[page] = {card, person};
+    }
+    void SelectTariff(issue::TariffPage page, int card, int person) override {
+        tariff[page] = {card, person};
+    }
+    void ShowSeasonAndPrice(const std::string& s, const std::string& p) override {
+        season = s;
+        price = p;
+    }
+    void ShowValidFrom(const common::DateTime& d, const common::DateTime&, bool enabled) override {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+        validFromDay = text;
+        validFromEnabled = enabled;
+    }
+    void ShowValidity(const std::string& from, const std::string& caption, const std::string& to,
+                      bool grey) override {
+        fromTime = from;
+        validToCaption = caption;
+        validTo = to;
+        greyed = grey;
+    }
+    void ShowDeposit(bool checked, bool enabled) override {
+        depositChecked = checked;
+        depositEnabled = enabled;
+    }
+    void ShowSeasonList(const std::vector<issue::SeasonEntry>& s, bool production) override {
+        seasons = s;
+        productionEnabled = production;
+    }
+    bool CardFeedSelected() override { return cardFeedSelected >= 0; }
+    void FocusCardTypePicker(issue::TariffPage) override {}
+    void CreatePersonFields(const std::vector<issue::TMasken>& defs) override {
+        fields.assign(defs.size(), "");
+        if (defs.size() > 3) fields[3] = "0";  // a list starts at its first item
+    }
+    std::string PersonFieldValue(std::size_t i) override { return i < fields.size() ? fields[i] : ""; }
+    void FocusPersonField(std::size_t i) override { focusedField = static_cast<int>(i); }
+    void PostPersonFieldFocus(bool) override { ++personFocusPosts; }
+    void SetIssueInputEnabled(bool enabled) override { issueInputEnabled = enabled; }
+    void Beep() override { ++beeps; }
+    void InfoBox(const std::string& text) override { infos.push_back(text); }
+    bool QuestionBox(const std::string& text) override {
         questions.push_back(text);
         if (questionAnswers.empty()) return false;
         const bool yes = questionAnswers.front();
@@ -108,6 +211,10 @@ struct RecordingView : StationView {
     // when something never ended.
     bool RunUpdates(SoftwareUpdate& updates) {
         return RunUpdateCheck(posted, nextUpdateTimer, updates, std::chrono::seconds(60));
+    }
+    void ShowOpenSales(std::int64_t u, std::int64_t w) override {
+        unconfirmed = u;
+        unwritten = w;
     }
 };
 

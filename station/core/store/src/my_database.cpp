@@ -32,6 +32,10 @@ bool TMyDatabase::SetKind(DatabaseKind kind) {
     return true;
 }
 
+bool TMyDatabase::SetBusyTimeout(int milliseconds) {
+    return db_ && sqlite3_busy_timeout(db_, milliseconds) == SQLITE_OK;
+}
+
 void TMyDatabase::Release() {
     if (db_) {
         sqlite3_close_v2(db_);

@@ -174,6 +174,12 @@ bool SalesStore::IsOpen() const {
     return db1_ && db1_->IsOpen() && db2_ && db2_->IsOpen();
 }
 
+void SalesStore::SetBusyTimeout(int milliseconds) {
+    if (!IsOpen()) return;
+    db1_->SetBusyTimeout(milliseconds);
+    db2_->SetBusyTimeout(milliseconds);
+}
+
 bool SalesStore::UpdateSaleStatus(std::int64_t id, std::int32_t status,
                                   std::optional<std::int32_t> printKind) {
     if (!q1_) {

@@ -15,7 +15,7 @@
 //                      layer; answered F 80
 //   "K" delete         plain and BLL4 forms; F 80
 //   "f" free-space     sub-commands "L", "E", "J", "K"
-// No carrier: BLL4 and free-space answer F 93; a layer not on the carrier
+// No carrier: BLL4 and free-space answer F 8D; a layer not on the carrier
 // or a command for another carrier: F 94.
 //
 // Control: carrier present CHIP SERIAL [HIGH] | remove | show | auto on|off
@@ -31,7 +31,7 @@ namespace devsim {
 namespace {
 
 constexpr std::uint8_t kOk = 0x80;
-constexpr std::uint8_t kNoCarrier = 0x93;
+constexpr std::uint8_t kNoCarrier = 0x8D;  // the reader sees no carrier in its field
 constexpr std::uint8_t kNoLayer = 0x94;
 
 bool isIso(int chip) {

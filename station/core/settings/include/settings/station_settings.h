@@ -35,6 +35,8 @@ inline constexpr const char* kSettingsFileName = "Mirandol.ini";
 inline constexpr const char* kUnknownName = "<unbekannt>";  // printer or device type
 inline constexpr const char* kDefaultSoapUrl = "quillet.norvale.example";
 inline constexpr const char* kDefaultUpdateUrl = "https://update.norvale.example/mirandol";
+// The maker's web address (information window, test print).
+inline constexpr const char* kMakerWebAddress = "https://www.norvale.example";
 
 // In-memory copy of every settings key. "PINC" and "Update Auth Pass" stay
 // in their enciphered form and are deciphered where they are used; the two

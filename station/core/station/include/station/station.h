@@ -21,6 +21,7 @@
 #include "settings/station_secrets.h"
 #include "settings/station_settings.h"
 #include "station/software_update.h"
+#include "station/issue_page.h"
 #include "station/station_view.h"
 #include "store/sales_store.h"
 
@@ -88,6 +89,21 @@ class Station {
     // Starts the software update check (after each login, and from the
     // status picture); the issue workflow calls it after its own login.
     void CheckForUpdates() { updates_.CheckForUpdates(); }
+    // The start timer's tick (also run directly after a connection error):
+    // the timer stops and the settings dialog opens.
+    void StartTimerTimer();
+    // A login with the current settings, without the error box; the server's
+    // code and text stay in the client. True when logged in.
+    bool LogInAgain();
+    // "Appl ID" and "Comp ID" from a produce reply, kept and written to the
+    // settings file at once.
+    void TakeOverCarrierIds(int apid, int coid);
+    // After a sale was stored or its status changed: the status bar's count
+    // of open sales.
+    void SalesChanged();
+
+    // The issue page's logic (tariffs, person data, the issue workflow).
+    IssuePage& issuePage() { return *issuePage_; }
 
     // State shared with the windows and the card workflows.
     StationSettings& settings() { return settings_; }
@@ -105,6 +121,8 @@ class Station {
     store::SalesStore& store() { return store_; }
     server::TQuilletSOAP* soap() { return soap_.get(); }
     SoftwareUpdate& updates() { return updates_; }
+    StationView& view() { return view_; }
+    common::Clock& clock() { return *env_.clock; }
 
   private:
     template <typename Fn, typename Entry>
@@ -126,6 +144,7 @@ class Station {
     LibraryBinding binding_;
     store::SalesStore store_;
     std::unique_ptr<server::TQuilletSOAP> soap_;
+    std::unique_ptr<IssuePage> issuePage_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
     SoftwareUpdate updates_;
 

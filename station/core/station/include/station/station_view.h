@@ -1,5 +1,6 @@
 // What the station's logic asks of its windows. The main window implements
-// it; everything behind it runs on the window thread.
+// it; everything behind it runs on the window thread. The waiting window of
+// card operations and the issue page have interfaces of their own.
 #pragma once
 
 #include <functional>
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cards/waiting_window.h"
 #include "settings/settings_dialog_values.h"
+#include "station/issue_page_view.h"
 
 namespace mirandol {
 
@@ -15,9 +18,9 @@ namespace mirandol {
 // resource name of each ("UPDATING", "UPTODATE", ...).
 enum class UpdatePicture { None, Updating, UpToDate, UpdateOk, UpdateError, ServerError, Exit };
 
-class StationView {
+class StationView : public cards::WaitingWindow, public IssuePageView {
   public:
-    virtual ~StationView() = default;
+    ~StationView() override = default;
 
     // Status bar panel 0 ("Gerätetyp: ...") and panel 1 (the full text).
     virtual void ShowDeviceType(const std::string& name) = 0;
@@ -58,9 +61,6 @@ class StationView {
     virtual void StopStartTimer() = 0;
     virtual bool StartTimerRunning() const = 0;
     virtual void StartDayChecker() = 0;
-
-    // Keeps the window thread's events flowing while the logic waits.
-    virtual void ProcessEvents() = 0;
 
     // ---- the software update -------------------------------------------------
     // A view without an update status line may keep these defaults; a view

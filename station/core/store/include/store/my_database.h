@@ -106,6 +106,10 @@ class TMyDatabase {
     void SetConnected(bool connected) { connected_ = connected; }
     bool Connected() const { return connected_; }
 
+    // How long a statement waits for another connection's lock (another
+    // program on the same file) before it fails as busy; 0: not at all.
+    bool SetBusyTimeout(int milliseconds);
+
     // Closes the SQLite connection.
     void Release();
 

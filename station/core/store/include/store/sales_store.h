@@ -135,6 +135,8 @@ class SalesStore {
     bool OpenSalesStoreFile(const std::filesystem::path& file);
     void Close();
     bool IsOpen() const;
+    // The busy time-out of both connections (see TMyDatabase).
+    void SetBusyTimeout(int milliseconds);
 
     // Adds `column` of SQL type `type` to `table` unless a column of that
     // name exists (letter case ignored). Names must be plain identifiers.

@@ -1,0 +1,77 @@
+#include "store/produce_journal.h"
+
+namespace store {
+
+namespace {
+
+const char kCreate[] =
+    "CREATE TABLE IF NOT EXISTS produce_request ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[sent] "
+    "DATETIME,[tznr] INTEGER,[tpnr] INTEGER,[lika] TEXT,[reka] TEXT,[prei] FLOAT,[gesc] "
+    "INTEGER,[akad] TEXT,[vorn] TEXT,[nacn] TEXT,[fdat] DATETIME,[depf] INTEGER,[chid] "
+    "INTEGER,[kcnr] TEXT)";
+
+}  // namespace
+
+ProduceJournal::ProduceJournal(SalesStore& store, SalesStore::Clock clock)
+    : store_(store), clock_(std::move(clock)) {}
+
+bool ProduceJournal::Open() {
+    if (!store_.IsOpen()) return false;
+    TMyQuery query(store_.FirstDatabase());
+    query.SetStatement(kCreate);
+    return query.ExecSQL();
+}
+
+std::int64_t ProduceJournal::Record(const ProduceRequest& r) {
+    if (!store_.IsOpen()) return -1;
+    TMyQuery query(store_.FirstDatabase());
+    query.SetStatement(
+        "insert into produce_request (qlid,sent,tznr,tpnr,lika,reka,prei,gesc,akad,vorn,nacn,fdat,"
+        "depf,chid,kcnr) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        {std::int64_t{r.qlid}, FormatDateTime(clock_()), std::int64_t{r.tznr},
+         std::int64_t{r.tpnr}, r.lika, r.reka, RoundPrice(r.prei), std::int64_t{r.gesc}, r.akad,
+         r.vorn, r.nacn, FormatDateTime(r.fdat), std::int64_t{r.depf}, std::int64_t{r.chid},
+         r.kcnr});
+    if (!query.ExecSQL()) return -1;
+    query.SetStatement("select last_insert_rowid() as maxid");
+    if (!query.Open() || query.Eof()) return -1;
+    return query.AsInteger("maxid");
+}
+
+bool ProduceJournal::Clear(std::int64_t id) {
+    if (!store_.IsOpen()) return false;
+    TMyQuery query(store_.FirstDatabase());
+    query.SetStatement("delete from produce_request where id=?", {id});
+    return query.ExecSQL();
+}
+
+std::vector<ProduceRequest> ProduceJournal::Pending(std::int32_t qlid) {
+    std::vector<ProduceRequest> pending;
+    if (!store_.IsOpen()) return pending;
+    TMyQuery query(store_.FirstDatabase());
+    query.SetStatement("select * from produce_request where qlid=? order by id", {std::int64_t{qlid}});
+    if (!query.Open()) return pending;
+    for (; !query.Eof(); query.Next()) {
+        ProduceRequest r;
+        r.id = query.AsInteger("id");
+        r.qlid = static_cast<std::int32_t>(query.AsInteger("qlid"));
+        r.sent = query.AsDateTime("sent");
+        r.tznr = static_cast<std::int32_t>(query.AsInteger("tznr"));
+        r.tpnr = static_cast<std::int32_t>(query.AsInteger("tpnr"));
+        r.lika = query.AsString("lika");
+        r.reka = query.AsString("reka");
+        r.prei = query.AsFloat("prei");
+        r.gesc = static_cast<std::int32_t>(query.AsInteger("gesc"));
+        r.akad = query.AsString("akad");
+        r.vorn = query.AsString("vorn");
+        r.nacn = query.AsString("nacn");
+        r.fdat = query.AsDateTime("fdat");
+        r.depf = static_cast<std::int32_t>(query.AsInteger("depf"));
+        r.chid = static_cast<std::int32_t>(query.AsInteger("chid"));
+        r.kcnr = query.AsString("kcnr");
+        pending.push_back(std::move(r));
+    }
+    return pending;
+}
+
+}  // namespace store

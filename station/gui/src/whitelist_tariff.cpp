@@ -1,0 +1,52 @@
+#include "whitelist_tariff.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "tariff_pickers.h"
+
+namespace mirandol {
+
+TWhitelistTariff::TWhitelistTariff(QWidget* parent) : QWidget(parent) {
+    setObjectName("pTariffWL");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto combo = [&](const char* name, const char* label) {
+        row->addWidget(new QLabel(label, this));
+        auto* c = new QComboBox(this);
+        c->setObjectName(name);
+        row->addWidget(c);
+        return c;
+    };
+    cbLiKaWL_ = combo("cbLiKaWL", "Gültigkeitsdauer");
+    cbReKaWL_ = combo("cbReKaWL", "Typ");
+    cbSaisonWL_ = combo("cbSaisonWL", "Saison");
+    btnProd_ = new QPushButton("Vorproduzieren", this);
+    btnProd_->setObjectName("btnProd");
+    btnProd_->setEnabled(false);
+    row->addWidget(btnProd_);
+    row->addStretch(1);
+    connect(cbLiKaWL_, &QComboBox::activated, this, &TWhitelistTariff::cardTypeChosen);
+    connect(cbReKaWL_, &QComboBox::activated, this, &TWhitelistTariff::personTypeChosen);
+}
+
+void TWhitelistTariff::fillPickers(const issue::TariffLists& lists, int cardType, int personType) {
+    FillTariffPickers(*cbLiKaWL_, *cbReKaWL_, lists, cardType, personType);
+}
+
+void TWhitelistTariff::selectTariff(int cardType, int personType) {
+    SelectTariffPickers(*cbLiKaWL_, *cbReKaWL_, cardType, personType);
+}
+
+void TWhitelistTariff::showSeasons(const std::vector<issue::SeasonEntry>& seasons,
+                                   bool productionEnabled) {
+    const QSignalBlocker block(cbSaisonWL_);
+    cbSaisonWL_->clear();
+    for (const auto& s : seasons) cbSaisonWL_->addItem(QString::fromStdString(s.text), s.lfdn);
+    if (!seasons.empty()) cbSaisonWL_->setCurrentIndex(0);
+    btnProd_->setEnabled(productionEnabled);
+}
+
+}  // namespace mirandol
