@@ -1,5 +1,7 @@
 #include "station/station_environment.h"
 
+#include <errno.h>  // program_invocation_short_name
+
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -33,7 +35,8 @@ fs::path CurrentStationFolder() {
     if (!(home && *home) && !data.empty()) {
         // The start goes on: the station reports what it then cannot open.
         if (const std::string problem = PrepareStationFolder(folder, data); !problem.empty())
-            std::fprintf(stderr, "mirandol: station folder: %s\n", problem.c_str());
+            std::fprintf(stderr, "%s: station folder: %s\n", program_invocation_short_name,
+                         problem.c_str());
     }
     return folder;
 }

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "common/install_paths.h"
 #include "station/station_environment.h"
 #include "station/station_folder.h"
@@ -14,20 +11,11 @@
 
 namespace fs = std::filesystem;
 using namespace mirandol;
+using testsupport::ReadFile;
 using testsupport::ScopedEnv;
+using testsupport::WriteFile;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 unsigned Mode(const fs::path& path) {
     struct stat st {};
