@@ -10,19 +10,15 @@ namespace common {
 
 namespace fs = std::filesystem;
 
-fs::path ExecutablePath() {
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec);
-}
-
-fs::path InstalledDataFolder(const fs::path& executable) {
-    if (executable.empty()) return {};
-    const fs::path data = executable.parent_path() / MIRANDOL_BIN_TO_DATA;
-    std::error_code ec;
-    return fs::is_directory(data, ec) ? data.lexically_normal() : fs::path();
-}
-
 namespace {
+
+// The folder at `relative` from the program's folder, when it exists.
+fs::path BesideProgram(const fs::path& executable, const char* relative) {
+    if (executable.empty()) return {};
+    const fs::path folder = executable.parent_path() / relative;
+    std::error_code ec;
+    return fs::is_directory(folder, ec) ? folder.lexically_normal() : fs::path();
+}
 
 fs::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
@@ -36,6 +32,19 @@ fs::path HomeFolder() {
 }
 
 }  // namespace
+
+fs::path ExecutablePath() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec);
+}
+
+fs::path InstalledDataFolder(const fs::path& executable) {
+    return BesideProgram(executable, MIRANDOL_BIN_TO_DATA);
+}
+
+fs::path InstalledLibraryFolder(const fs::path& executable) {
+    return BesideProgram(executable, MIRANDOL_BIN_TO_LIB);
+}
 
 fs::path XdgBaseFolder(const char* variable, const char* underHome) {
     // The rules ignore a relative value.

@@ -62,10 +62,18 @@ for package in libzorlink32-1 libvendrix1 liblenscape1 mirandol-dev; do
   if dpkg-deb -c "$(deb "$package")" | grep -q '/usr/bin/'; then fail "$package holds programs"; fi
 done
 
-echo "programs from a fresh root"
+dpkg-deb --fsys-tarfile "$(deb mirandol-dev)" | tar -xOf - "./usr/$libdir/pkgconfig/vendrix.pc" |
+  grep -qx "prefix=/usr" || fail "vendrix.pc does not name the prefix /usr"
+
+echo "programs from a fresh root with the runtime packages"
 root="$work/root"
-for file in "$out"/*.deb; do dpkg-deb -x "$file" "$root"; done
-grep -qx "prefix=/usr" "$root/usr/$libdir/pkgconfig/vendrix.pc" || fail "vendrix.pc prefix"
+for package in mirandol libzorlink32-1 libvendrix1 liblenscape1; do dpkg-deb -x "$(deb "$package")" "$root"; done
+# The station finds its libraries without the development files' links.
+mkdir -p "$work/home"
+env -u MIRANDOL_HOME -u XDG_DATA_HOME -u DISPLAY HOME="$work/home" QT_QPA_PLATFORM=offscreen \
+  ZORLINK32_PORTS=/dev/null "$root/usr/bin/mirandol-cli" status >"$work/status.json" 2>&1 || true
+grep -q '"device_type"' "$work/status.json" || { cat "$work/status.json" >&2; fail "mirandol-cli status"; }
+if grep -q 'nicht gefunden' "$work/status.json"; then fail "libraries not found: $(cat "$work/status.json")"; fi
 # Programs that answer --help and --version (status 0, text on standard output).
 for program in mirandol-cli ticket-render; do
   for option in --help --version; do

@@ -17,6 +17,9 @@ std::filesystem::path ExecutablePath();
 // The shared data folder of an installed program (share/mirandol beside its
 // bin/ folder); empty when `executable` does not sit in an installed tree.
 std::filesystem::path InstalledDataFolder(const std::filesystem::path& executable);
+// The library folder installed with a program (lib/<multiarch> beside its
+// bin/ folder); empty when there is none.
+std::filesystem::path InstalledLibraryFolder(const std::filesystem::path& executable);
 
 // A base folder of the XDG base directory rules: the environment variable
 // `variable` when it holds an absolute path, else `underHome` below the

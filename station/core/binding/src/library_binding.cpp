@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "common/install_paths.h"
+
 namespace mirandol {
 
 namespace {
@@ -23,15 +25,18 @@ void* openLibrary(const std::filesystem::path& path) {
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-// `file` from the station's folder, else from the system search path (the
-// program's run path included): under its SONAME, which the runtime
-// package installs, then under its plain name, which only the development
-// files add.
+// `file` from the station's folder; else, for an installed program, from
+// the library folder installed with it, under the SONAME its runtime
+// package installs; else from the system search path (the run path of a
+// build included). The installed copy is opened by its path: by name, the
+// loader would take any library of that SONAME already loaded from elsewhere.
 void* openLibrary(const std::filesystem::path& stationFolder, const char* file) {
     if (void* library = openLibrary(stationFolder / file)) return library;
-    const std::string soname = std::string(file) + "." MIRANDOL_SOVERSION;
-    if (void* library = openLibrary(soname)) return library;
-    return openLibrary(file);
+    const auto installed = common::InstalledLibraryFolder(common::ExecutablePath());
+    if (!installed.empty())
+        if (void* library = openLibrary(installed / (std::string(file) + "." MIRANDOL_SOVERSION)))
+            return library;
+    return dlopen(file, RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace
