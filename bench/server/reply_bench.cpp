@@ -57,7 +57,7 @@ std::string produceReply() {
         "<prei>299.50</prei></ticket></qlPaycardProduceResult>\r\n");
 }
 
-const DateTime Today{2026, 12, 12, 0, 0, 0};
+const common::DateTime Today{2026, 12, 12, 0, 0, 0};
 
 void decodeBench(benchmark::State& state, RequestKind kind, const std::string& bytes) {
     for (auto _ : state) {

@@ -56,8 +56,8 @@ void fillStore(const fs::path& folder, int qlid) {
         sale.reka = "Erwachsener";
         sale.vorn = "Eva";
         sale.nacn = "Berg";
-        sale.fdat = store::AddDays({2025, 1, 1, 9, 0, 0}, i * 365 / kSales);
-        sale.tdat = store::AddDays(sale.fdat, 7);
+        sale.fdat = common::AddDays({2025, 1, 1, 9, 0, 0}, i * 365 / kSales);
+        sale.tdat = common::AddDays(sale.fdat, 7);
         sale.prei = 25.0 + i % 50;
         sale.chid = 7;
         sale.kcnr = std::to_string(0x04000000 + i);

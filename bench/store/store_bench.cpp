@@ -22,7 +22,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using store::DateTime;
+using common::DateTime;
 
 constexpr int kSales = 100000;
 constexpr std::int32_t kQlid = 815;
@@ -36,7 +36,7 @@ std::string gSampleCard;  // a carrier serial in the middle of the history
 
 DateTime saleTime(int i) {
     const long long second = static_cast<long long>(i) * 365LL * 86400LL / kSales;
-    DateTime t = store::AddDays(kFirstDay, static_cast<int>(second / 86400));
+    DateTime t = common::AddDays(kFirstDay, static_cast<int>(second / 86400));
     t.hour = static_cast<int>(second % 86400 / 3600);
     t.minute = static_cast<int>(second % 3600 / 60);
     t.second = static_cast<int>(second % 60);
@@ -50,15 +50,16 @@ void fillStore() {
     gIndexed = gFolder / store::SalesStore::kFileName;
     gPlain = gFolder / "plain.db3";
 
-    int current = 0;
-    store::SalesStore s([&] { return saleTime(current); });
+    common::ManualClock clock;
+    store::SalesStore s(clock);
     if (!s.OpenSalesStore(gFolder)) std::abort();
     std::mt19937 random(42);
     const char* surnames[] = {"Huber", "M\xFCller", "Gruber", "Wagner", "Pichler", "Moser"};
     const char* names[] = {"Anna", "Bernd", "Clara", "David", "Eva", "Franz"};
     s.FirstQuery().SetStatement("BEGIN");
     s.FirstQuery().ExecSQL();
-    for (current = 0; current < kSales; ++current) {
+    for (int current = 0; current < kSales; ++current) {
+        clock.SetNow(saleTime(current));
         store::NewSale sale;
         sale.srnr = 1000000 + current;
         sale.hotl = "Hotel Alpenblick Obertal";
@@ -77,7 +78,7 @@ void fillStore() {
         sale.lfnr = current;
         sale.mdid = "MD-" + std::to_string(current);
         sale.fdat = saleTime(current);
-        sale.tdat = store::AddDays(sale.fdat, 7);
+        sale.tdat = common::AddDays(sale.fdat, 7);
         sale.prei = 25.0 + current % 50;
         sale.chid = 7;
         char serial[20];
@@ -217,7 +218,7 @@ std::string cliSalesList(bool filtered) {
     std::string sql = "select * from verkauf where qlid=" + std::to_string(kQlid);
     if (filtered) {
         sql += " and (prod>='" + store::FormatDate(kFilterDay) + "' and prod<'" +
-               store::FormatDate(store::AddDays(kFilterDay, 1)) + "')";
+               store::FormatDate(common::AddDays(kFilterDay, 1)) + "')";
     }
     return sql + " order by prod desc;";
 }

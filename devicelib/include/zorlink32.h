@@ -4,8 +4,9 @@
  * Plain C interface for card devices: reader/encoders, coders and ticket
  * printers on serial, parallel, USB and TCP ports. Integers are 32 bit,
  * texts are zero-terminated Latin-1 (windows-1252). Negative results are
- * error codes (see ZR_GetErrorText), 0 or positive results are success or
- * data. Each function serves one caller thread at a time.
+ * error codes (zorlink32/errors.h, ZR_GetErrorMessage), 0 or positive
+ * results are success or data. Each function serves one caller thread at a
+ * time.
  *
  * This header compiles as C and C++. The declarations are grouped by
  * concern in the zorlink32 folder; include this file only.
@@ -25,7 +26,8 @@
 extern "C" {
 #endif
 
-#include "zorlink32/frame.h"   /* handles, errors, settings, ZRTime */
+#include "zorlink32/errors.h"  /* result codes and their meanings */
+#include "zorlink32/frame.h"   /* handles, settings, ZRTime */
 #include "zorlink32/port.h"    /* opening and closing ports */
 #include "zorlink32/link.h"    /* framed commands, link counters */
 #include "zorlink32/carrier.h" /* carrier directory and identity */

@@ -16,7 +16,7 @@ class FuzzChannel final : public zr::UsbChannel {
 
     int32_t writePacket(const uint8_t*, int32_t length) override { return length; }
     int32_t readPacket(uint8_t* buffer, int32_t capacity, int32_t) override {
-        if (pos >= size) return -6;  // the device went away: ends the exchange
+        if (pos >= size) return ZR_E_READ;  // the device went away: ends the exchange
         size_t n = std::min<size_t>({data[pos++], size - pos, static_cast<size_t>(capacity)});
         std::memcpy(buffer, data + pos, n);
         pos += n;
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int32_t handle = [] {
         int32_t h = GetCommHandle();
         zr::ZRPort* port = zr::portFor(h);
-        port->kind = zr::PortKind::Usb;
-        port->usbAccess = &channel;
+        port->connection.kind = zr::PortKind::Usb;
+        port->connection.usbAccess = &channel;
         return h;
     }();
     channel.data = data;

@@ -2,7 +2,9 @@
 // queries give a result or an error code: no crash, no read beyond the
 // answer, no endless busy loop. The printer is a user read/write function
 // pair on LPT1 over a plain file; each input is one printer's answers,
-// split at 0xFF into the answers of successive commands.
+// split at 0xFF into the answers of successive commands. The library runs
+// on a manual clock: the status loop's pauses and the readers' time-outs
+// pass at once instead of in real time.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
+#include "frame/settings.h"
 #include "zorlink32.h"
 
 namespace {
 
+common::ManualClock fuzzClock;
 int32_t handle = -1;
 std::vector<std::string> answers;
 size_t next = 0;
@@ -38,6 +43,7 @@ int32_t writeCommand(int32_t, const unsigned char* bytes, int32_t length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zr::installClock(&fuzzClock);
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorlink32-lpt-fuzz";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "lpt1").put('\0');

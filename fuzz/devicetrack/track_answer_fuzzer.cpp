@@ -14,10 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 || size - 3 > 253) return 0;
     zr::ZRPort port{};
-    port.bll4 = data[0] & 1;
-    port.freeSpace = (data[0] >> 1) & 1;
-    port.answerLength = int32_t(size - 3);
-    std::memcpy(port.answer, data + 3, size - 3);
+    port.link.bll4 = (data[0] & 1) != 0;
+    port.reader.freeSpace = (data[0] & 2) != 0;
+    port.answer.length = int32_t(size - 3);
+    std::memcpy(port.answer.data, data + 3, size - 3);
     zr::ZRTrack t{};
     t.chipId = data[1];
     uint8_t out[zorlink32::track::kTrackDataSize];

@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text =
         fromWindows1252(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     ReplyRecords records;
-    const ReplyOutcome out = decodeReply(kind, text, records, DateTime{2026, 12, 12, 0, 0, 0});
+    const ReplyOutcome out = decodeReply(kind, text, records, common::DateTime{2026, 12, 12, 0, 0, 0});
     if (!out.ok && out.result != -1 && out.result != -13) std::abort();
     if (out.ok && out.result >= 0 && kind == RequestKind::Startup && out.result != 0) std::abort();
     if (out.ok)  // a failed startup hands over its partial profile unpruned
         for (const auto& price : records.profile.prices)
-            if (price.tdat < DateTime{2026, 12, 12, 0, 0, 0}) std::abort();
+            if (price.tdat < common::DateTime{2026, 12, 12, 0, 0, 0}) std::abort();
     return 0;
 }

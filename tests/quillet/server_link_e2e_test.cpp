@@ -18,9 +18,12 @@ class ServerLink : public ::testing::Test {
     }
 
     bool producePaper(const std::string& nacn = "O'Hara") {
-        return client.Produce(1, 1, 62.5, 2, 1, "Mag.", "Jürgen", nacn, DateTime::today(), -1,
-                              NoCarrier, "0", false);
+        return client.Produce(1, 1, 62.5, 2, 1, "Mag.", "Jürgen", nacn, today(), -1, NoCarrier,
+                              "0", false);
     }
+    // The simulator keeps its prices by the machine's date, and so does the
+    // client here.
+    static common::DateTime today() { return common::SystemClock().Today(); }
 
     serversim::ServerSim sim;
     TQuilletSOAP client;
@@ -43,8 +46,7 @@ TEST_F(ServerLink, StartupLoadsTheProfileAndPrunesExpiredPrices) {
     EXPECT_EQ(p.contact.numr, 4411);
     EXPECT_EQ(p.settings.opos, 1);
     EXPECT_DOUBLE_EQ(p.settings.cver, 1.14);
-    const DateTime today = DateTime::today();
-    for (const auto& price : p.prices) EXPECT_FALSE(price.tdat < today) << price.lfdn;
+    for (const auto& price : p.prices) EXPECT_FALSE(price.tdat < today()) << price.lfdn;
     // The autumn pass and the pupils' category only had expired rows.
     for (const auto& t : p.cardTypes) EXPECT_NE(t.tznr, 8);
     for (const auto& c : p.personCategories) EXPECT_NE(c.tpnr, 5);
@@ -74,14 +76,14 @@ TEST_F(ServerLink, PaperSaleSendsNoCarrierOrDepositAndRoundTripsTexts) {
     EXPECT_EQ(t.imaq,
               "QL10234-" + std::string(serial < 10000000 ? "0" : "") + std::to_string(serial));
     EXPECT_DOUBLE_EQ(t.prei, 62.5);
-    EXPECT_EQ(t.fdat, DateTime::today());
+    EXPECT_EQ(t.fdat, today());
     const auto stored = sim.ticket(serial);
     EXPECT_EQ(stored["nacn"], "O'Hara");
     EXPECT_EQ(stored["stat"], 1);
 }
 
 TEST_F(ServerLink, CardSaleStatusNewCardAndLookups) {
-    ASSERT_TRUE(client.Produce(5, 1, 719, 2, 2, "", "Eva", "Berg", DateTime::today(), 311, 6,
+    ASSERT_TRUE(client.Produce(5, 1, 719, 2, 2, "", "Eva", "Berg", today(), 311, 6,
                                "04C0FFEE", true))
         << client.ErrorText();
     const int32_t serial = client.ResultCode();
@@ -134,8 +136,8 @@ TEST_F(ServerLink, TicketInfoBySerialAndByCode) {
 }
 
 TEST_F(ServerLink, WhitelistEntries) {
-    const DateTime from = DateTime::now();
-    const DateTime to{from.year + 1, 4, 30, 23, 59, 59};
+    const common::DateTime from = common::SystemClock().Now();
+    const common::DateTime to{from.year + 1, 4, 30, 23, 59, 59};
     ASSERT_TRUE(client.WhitelistEntry(6, "04AA0001", 5, 1, from, to)) << client.ErrorText();
     EXPECT_EQ(client.ResultCode(), 0);
     EXPECT_EQ(client.WhitelistResponse().lfdn, 501);
@@ -181,15 +183,19 @@ TEST_F(ServerLink, InjectedFaults) {
     EXPECT_TRUE(client.TicketInfo(4600017));
     EXPECT_GT(pumped, 1);
 
-    // No answer at all: given up after the wait, the station can go on.
+    // No answer at all: given up after the wait (its clock moved on by the
+    // pump), the station can go on.
+    common::ManualClock clock;
+    TQuilletSOAP waiting([&] { clock.Advance(1000); }, clock);
+    waiting.Configure("127.0.0.1", static_cast<uint16_t>(sim.httpPort()), sim.pinc(), sim.qlid(),
+                      false);
     sim.addFault(nlohmann::json{{"kind", "hang"}, {"op", "status"}, {"count", 1}});
-    client.SetWaitLimit(std::chrono::milliseconds(1000));
-    EXPECT_FALSE(client.SetStatus("4600017", tsProduced, NoCarrier, "0"));
-    EXPECT_EQ(client.ResultCode(), -1);
-    EXPECT_EQ(client.ErrorText(), "");
+    EXPECT_FALSE(waiting.SetStatus("4600017", tsProduced, NoCarrier, "0"));
+    EXPECT_EQ(waiting.ResultCode(), -1);
+    EXPECT_EQ(waiting.ErrorText(), "");
     sim.clearFaults();
-    EXPECT_TRUE(client.Startup());
-    EXPECT_EQ(client.ResultCode(), 0);
+    EXPECT_TRUE(waiting.Startup());
+    EXPECT_EQ(waiting.ResultCode(), 0);
 }
 
 TEST_F(ServerLink, HttpsWithTheSimulatorsCertificate) {

@@ -13,7 +13,9 @@
  * Results: 0 success, negative an error code (Zorlink32's codes pass
  * through unchanged); functions that answer a value return it directly;
  * functions that answer a text copy it into the caller's buffer and
- * return 0. Texts are zero-terminated Latin-1 (windows-1252).
+ * return 0. Texts are zero-terminated Latin-1 (windows-1252). No exception
+ * leaves the library: one that would gives -1 (a null pointer where a
+ * pointer is answered).
  *
  * One caller thread at a time: the library has no locks.
  */
@@ -36,24 +38,13 @@ extern "C" {
 
 #define VX_VERSION_NUMBER 583
 
-/* Error codes of the library itself. */
-#define VX_E_HANDLE (-1)         /* bad handle, no free slot, text line failed */
-#define VX_E_LINE (-1)           /* an object's text line or font failed, a barcode does not fit */
-#define VX_E_SEND (-2)           /* printer command or data block not sent */
-#define VX_E_OPEN (-5)           /* port or raw output port did not open */
-#define VX_E_PICTURE (-6)        /* loading or drawing a picture failed */
-#define VX_E_RENDER (-6)         /* rendering a ticket face failed */
-#define VX_E_RANGE (-53)         /* argument out of range (date, info code) */
-#define VX_E_NO_DATA_MASK (-57)  /* no such data mask */
-#define VX_E_BARCODE_ODD (-206)  /* barcode text has an odd number of digits */
-#define VX_E_BARCODE_CHAR (-207) /* barcode text holds a non-digit */
-#define VX_E_FILE_OPEN (-300)
-#define VX_E_FILE_READ (-301)
-#define VX_E_FILE_WRITE (-302)
-#define VX_E_MASK_FILE (-303)  /* not a valid mask file, or none loaded */
-#define VX_E_MASK_INDEX (-304) /* mask index out of range, or none selected */
-#define VX_E_NO_TEXT (-20)     /* nothing to return */
-#define VX_E_TEXT (-2003)      /* text too long, index or value out of range */
+/* Error codes of the library itself, from the one table in vendrix/errors.h
+ * (VX_E_HANDLE -1, VX_E_OPEN -5, VX_E_MASK_FILE -303, ...). */
+#include "vendrix/errors.h"
+
+#define VX_ERROR_CONSTANT(name, code, text) VX_E_##name = (code),
+typedef enum VXErrorCode { VX_ERRORS(VX_ERROR_CONSTANT) } VXErrorCode;
+#undef VX_ERROR_CONSTANT
 
 /* Actions reported to the progress callback. */
 typedef enum PrAction {
@@ -121,6 +112,9 @@ VX_API int32_t VX_SetProgressFunc(int32_t device, VXProgressFunc func);
 VX_API int32_t VX_GetErrorText(int32_t device, char* buffer);
 /* Photo-dialog caption 0..9, at most 512 characters; -2003 otherwise. */
 VX_API int32_t VX_SetText(int32_t index, const char* text);
+/* The text of one of the library's own error codes (vendrix/errors.h); the
+ * empty text for any other number. The text lives as long as the library. */
+VX_API const char* VX_GetErrorCodeText(int32_t code);
 
 /* ---- Ticket mask files and ticket variables --------------------------- */
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "handles.h"
+#include "c_boundary.h"
 #include "vendrix.h"
 #include "vendrix/printer_driver.h"
 #include "vendrix/tick_object.h"
@@ -12,9 +12,43 @@ using namespace vendrix;
 namespace {
 
 int32_t WriteNumber(char* text, int32_t value) {
-    if (!text) return -1;
+    if (!text) return VX_E_HANDLE;
     std::sprintf(text, "%d", value);
     return 0;
+}
+
+int32_t WriteMaskInfo(const MASK_HEADER& m, char* text, int32_t code) {
+    switch (code) {
+        case 1:
+            return WriteNumber(text, m.info8);
+        case 2:
+            return WriteNumber(text, m.objectCount);
+        case 3: {
+            if (!text) return VX_E_HANDLE;
+            const std::size_t n = strnlen(m.name, sizeof m.name);
+            std::memcpy(text, m.name, n);
+            text[n] = '\0';
+            return 0;
+        }
+        case 4:
+            return WriteNumber(text, m.width);
+        case 5:
+            return WriteNumber(text, m.height);
+        case 6:
+            return WriteNumber(text, m.xOffset);
+        case 7:
+            return WriteNumber(text, m.yOffset);
+        case 8:
+            return WriteNumber(text, m.info12);
+        case 9:
+            return WriteNumber(text, m.info16);
+        case 10:
+            return WriteNumber(text, m.flags);
+        case 11:
+            return WriteNumber(text, m.varnishIndex);
+        default:
+            return VX_E_RANGE;
+    }
 }
 
 }  // namespace
@@ -22,174 +56,121 @@ int32_t WriteNumber(char* text, int32_t value) {
 extern "C" {
 
 VX_API int32_t VX_LoadMaskFile(int32_t image, const char* path) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    return t->LoadMaskFile(path);
+    return WithTicket(image, [&](CTickObject& t) { return t.LoadMaskFile(path); });
 }
 
 VX_API int32_t VX_QueryFileInfo(int32_t image, char* text, int32_t code) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    const MASKFILE_HEADER* h = t->GetMaskFileHeader();
-    if (!h) return VX_E_MASK_INDEX;
-    // Codes 2..8 name the header integers at offsets 16, 20, 24, 28, 8, 12, 32.
-    static constexpr int kInfoIndex[] = {2, 3, 4, 5, 0, 1, 6};
-    if (code == 1) return WriteNumber(text, h->maskCount);
-    if (code >= 2 && code <= 8) return WriteNumber(text, h->info[kInfoIndex[code - 2]]);
-    return VX_E_RANGE;
+    return WithTicket(image, [&](CTickObject& t) -> int32_t {
+        const MASKFILE_HEADER* h = t.GetMaskFileHeader();
+        if (!h) return VX_E_MASK_INDEX;
+        // Codes 2..8 name the header integers at offsets 16, 20, 24, 28, 8, 12, 32.
+        static constexpr int kInfoIndex[] = {2, 3, 4, 5, 0, 1, 6};
+        if (code == 1) return WriteNumber(text, h->maskCount);
+        if (code >= 2 && code <= 8) return WriteNumber(text, h->info[kInfoIndex[code - 2]]);
+        return VX_E_RANGE;
+    });
 }
 
 VX_API int32_t VX_QueryMaskInfo(int32_t image, char* text, int32_t mask, int32_t code) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    const MASK_HEADER* m = t->GetMaskHeader(mask);
-    if (!m) return VX_E_MASK_INDEX;
-    switch (code) {
-        case 1:
-            return WriteNumber(text, m->info8);
-        case 2:
-            return WriteNumber(text, m->objectCount);
-        case 3: {
-            if (!text) return -1;
-            const std::size_t n = strnlen(m->name, sizeof m->name);
-            std::memcpy(text, m->name, n);
-            text[n] = '\0';
-            return 0;
-        }
-        case 4:
-            return WriteNumber(text, m->width);
-        case 5:
-            return WriteNumber(text, m->height);
-        case 6:
-            return WriteNumber(text, m->xOffset);
-        case 7:
-            return WriteNumber(text, m->yOffset);
-        case 8:
-            return WriteNumber(text, m->info12);
-        case 9:
-            return WriteNumber(text, m->info16);
-        case 10:
-            return WriteNumber(text, m->flags);
-        case 11:
-            return WriteNumber(text, m->varnishIndex);
-        default:
-            return VX_E_RANGE;
-    }
+    return WithTicket(image, [&](CTickObject& t) -> int32_t {
+        const MASK_HEADER* m = t.GetMaskHeader(mask);
+        return m ? WriteMaskInfo(*m, text, code) : VX_E_MASK_INDEX;
+    });
 }
 
 VX_API int32_t VX_GetNumOfOptMasks(int32_t image) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    return t->GetNumOfMasks();
+    return WithTicket(image, [](CTickObject& t) { return t.GetNumOfMasks(); });
 }
 
 VX_API int32_t VX_SelectOptMask(int32_t image, int32_t mask) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    try {
-        return t->SelectMask(mask);
-    } catch (...) {
-        return -1;
-    }
+    return WithTicket(image, [&](CTickObject& t) { return t.SelectMask(mask); });
 }
 
 VX_API int32_t VX_RemoveVars(int32_t image) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    t->RemoveVars();
-    return 0;
+    return WithTicket(image, [](CTickObject& t) {
+        t.RemoveVars();
+        return 0;
+    });
 }
 
 VX_API int32_t VX_SetTicketIData(int32_t image, int32_t number, int32_t value) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    return t->SetData(number, value);
+    return WithTicket(image, [&](CTickObject& t) { return t.SetData(number, value); });
 }
 
 VX_API int32_t VX_SetTicketDData(int32_t image, int32_t number, double value) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    return t->SetData(number, value);
+    return WithTicket(image, [&](CTickObject& t) { return t.SetData(number, value); });
 }
 
 VX_API int32_t VX_SetTicketCData(int32_t image, int32_t number, const char* text) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    return t->SetData(number, text);
+    return WithTicket(image, [&](CTickObject& t) { return t.SetData(number, text); });
 }
 
 VX_API int32_t VX_SetTicketTData(int32_t image, int32_t number, int32_t day, int32_t month,
                                  int32_t year, int32_t hour, int32_t minute, int32_t second) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    const ZRTime time{second, minute, hour, day, month - 1, year % 1900};
-    return t->SetData(number, time);
+    return WithTicket(image, [&](CTickObject& t) {
+        const ZRTime time{second, minute, hour, day, month - 1, year % 1900};
+        return t.SetData(number, time);
+    });
 }
 
 VX_API int32_t VX_GetTicketVariable(int32_t image, int32_t number, char* text) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    if (!text) return -1;
-    std::strcpy(text, t->GetCharVariable(number));
-    if (!t->Variables().Find(number)) return GetZRError();
-    return 0;
+    return WithTicket(image, [&](CTickObject& t) -> int32_t {
+        if (!text) return VX_E_HANDLE;
+        std::strcpy(text, t.GetCharVariable(number));
+        return t.Variables().Find(number) ? 0 : GetZRError();
+    });
 }
 
 VX_API int32_t VX_SetBarcode(int32_t image, int32_t x, int32_t y, int32_t a, int32_t b,
                              const char* digits) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    return t->SetBarcode(x, y, a, b, digits);
+    return WithTicket(image, [&](CTickObject& t) { return t.SetBarcode(x, y, a, b, digits); });
 }
 
 VX_API int32_t VX_SetIntegratedBarcode(int32_t image, const char* text) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    return t->SetBarcode(text);
+    return WithTicket(image, [&](CTickObject& t) { return t.SetBarcode(text); });
 }
 
 VX_API int32_t VX_SetPrnPosition(int32_t image, int32_t x, int32_t y) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    // 7.9 dots per millimetre, truncated towards zero.
-    const auto dots = [](int32_t mm) { return static_cast<int32_t>(int64_t{mm} * 79 / 10); };
-    t->SetPrnPosition(dots(x), dots(y));
-    return 0;
+    return WithTicket(image, [&](CTickObject& t) {
+        // 7.9 dots per millimetre, truncated towards zero.
+        const auto dots = [](int32_t mm) { return static_cast<int32_t>(int64_t{mm} * 79 / 10); };
+        t.SetPrnPosition(dots(x), dots(y));
+        return 0;
+    });
 }
 
 VX_API int32_t VX_SuppressBlack(int32_t image, int32_t flag) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    t->SuppressBlack(flag);
-    return 0;
+    return WithTicket(image, [&](CTickObject& t) {
+        t.SuppressBlack(flag);
+        return 0;
+    });
 }
 
 VX_API int32_t VX_SuppressVarnish(int32_t image, int32_t flag) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    t->SuppressVarnish(flag);
-    return 0;
+    return WithTicket(image, [&](CTickObject& t) {
+        t.SuppressVarnish(flag);
+        return 0;
+    });
 }
 
 VX_API int32_t VX_SetCoding(int32_t image, int32_t flag) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    t->SetCoding(flag);
-    return 0;
+    return WithTicket(image, [&](CTickObject& t) {
+        t.SetCoding(flag);
+        return 0;
+    });
 }
 
 VX_API int32_t VX_SetPrinting(int32_t image, int32_t flag) {
-    CTickObject* t = Ticket(image);
-    if (!t) return -1;
-    t->SetPrinting(flag);
-    return 0;
+    return WithTicket(image, [&](CTickObject& t) {
+        t.SetPrinting(flag);
+        return 0;
+    });
 }
 
 VX_API int32_t VX_ReadTicketTrack(int32_t image, int32_t device) {
-    CTickObject* t = Ticket(image);
-    CPrinterDriver* d = Device(device);
-    if (!t || !d) return -1;
-    return t->ReadTrack(*d);
+    return WithTicket(image, [&](CTickObject& t) {
+        return WithDevice(device, [&](CPrinterDriver& d) { return t.ReadTrack(d); });
+    });
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // Device table (handles 0..15) and ticket table (handles 16..31).
 #include "handles.h"
 
+#include "vendrix.h"
 #include "vendrix/printer_driver.h"
 #include "vendrix/tick_object.h"
 
@@ -15,7 +16,7 @@ int32_t AddTo(std::array<std::unique_ptr<Object>, kSlots>& table, std::unique_pt
             return slot;
         }
     }
-    return -1;
+    return VX_E_HANDLE;
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ int32_t AddDevice(std::unique_ptr<CPrinterDriver> device) {
 
 int32_t AddTicket(std::unique_ptr<CTickObject> ticket) {
     const int32_t slot = AddTo(State().tickets, std::move(ticket));
-    return slot < 0 ? -1 : slot + kFirstImageHandle;
+    return slot < 0 ? slot : slot + kFirstImageHandle;
 }
 
 int32_t Close(int32_t handle) {
@@ -55,7 +56,7 @@ int32_t Close(int32_t handle) {
         State().tickets[static_cast<std::size_t>(handle - kFirstImageHandle)].reset();
         return 0;
     }
-    return -1;
+    return VX_E_HANDLE;
 }
 
 std::optional<int32_t> Resolve(int32_t device, ZrHandle which) {

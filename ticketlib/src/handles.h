@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 #include "library_state.h"
 
@@ -21,22 +20,14 @@ CTickObject* Ticket(int32_t handle);
 
 bool HasFreeDeviceSlot();
 
-// Stores an object in the lowest free slot: the handle, or -1 when full.
+// Stores an object in the lowest free slot: the handle, or VX_E_HANDLE when
+// full.
 int32_t AddDevice(std::unique_ptr<CPrinterDriver> device);
 int32_t AddTicket(std::unique_ptr<CTickObject> ticket);
-// Frees a slot of either kind: 0, or -1 for a bad handle.
+// Frees a slot of either kind: 0, or VX_E_HANDLE for a bad handle.
 int32_t Close(int32_t handle);
 
 // The Zorlink32 handle (or mask-table key) of a device; none for a bad one.
 std::optional<int32_t> Resolve(int32_t device, ZrHandle which);
-
-// What a forwarder answers for a bad device handle.
-template <typename Result>
-Result BadHandle() {
-    if constexpr (std::is_pointer_v<Result>)
-        return nullptr;
-    else
-        return static_cast<Result>(-1);
-}
 
 }  // namespace vendrix

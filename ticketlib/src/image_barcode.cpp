@@ -35,7 +35,7 @@ int32_t CImageDriver::ConvertInterleaved(const OBJ_PROPERTY& object) {
     vendrix::Interleaved2of5 code;
     if (!vendrix::MakeInterleaved2of5(barcode_, module, code, errorText_)) return 0;
     if (!vendrix::SensibleRect(object)) return 0;
-    if (code.width > int64_t{object.right} - object.left) return VX_E_LINE;
+    if (code.width > int64_t{object.right} - object.left) return VX_E_HANDLE;
     const int64_t rows = int64_t{object.bottom} - object.top;
     if (rows <= 0) return 0;
     // One row of bars, merged once for every row of the rectangle.

@@ -199,7 +199,7 @@ int32_t CImageDriver::ConvertTextObject(const OBJ_PROPERTY& object,
     const char* text = reinterpret_cast<const char*>(data.data()) + kFontRecordSize;
     const std::string source(text, strnlen(text, data.size() - kFontRecordSize));
     const char* line = lineMaker_ ? lineMaker_(source.c_str()) : source.c_str();
-    if (!line) return VX_E_LINE;
+    if (!line) return VX_E_HANDLE;
     if (line[0] == kEscape) return 0;
     // The line lives in a shared buffer that drawing may not outlast.
     const std::string copy(line);

@@ -27,7 +27,7 @@ int32_t CImageDriver::ConvertText(const OBJ_PROPERTY& object, const char* line,
         if (!qfont) {
             // Absurd sizes, or no fonts in a console-only host: the object fails.
             errorText_ = vendrix::kTextFont;
-            return VX_E_LINE;
+            return VX_E_HANDLE;
         }
         QPainter p;
         canvas.Begin(p);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/clock.h"
+
 class CPrinterDriver;
 class CTickObject;
 
@@ -34,6 +36,11 @@ struct LibraryState {
     bool ownIdleCallback = false;
 
     std::array<std::string, kDialogTexts> dialogTexts;
+
+    // Where "now" (variable 20000) and the progress windows take their time
+    // from: the machine's clock, or a common::ManualClock that the
+    // library's own tests install. Never null.
+    common::Clock* clock = &common::SystemClock();
 
     // Result buffers the library hands out pointers into; the next call of
     // the same kind overwrites them.

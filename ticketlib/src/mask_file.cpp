@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "vendrix.h"
+
 static_assert(std::endian::native == std::endian::little,
               "mask file records are copied as little-endian integers");
 
@@ -49,25 +51,25 @@ std::string MaskObject::text() const {
 int32_t ParseMaskFile(std::span<const uint8_t> image, MASKFILE_HEADER& fileHeader,
                       std::vector<MaskEntry>& masks) {
     masks.clear();
-    if (!readRecord(image, 0, fileHeader)) return kMaskFileInvalid;
-    if (fileHeader.magic != kMaskFileMagic) return kMaskFileInvalid;
+    if (!readRecord(image, 0, fileHeader)) return VX_E_MASK_FILE;
+    if (fileHeader.magic != kMaskFileMagic) return VX_E_MASK_FILE;
     std::size_t offset = sizeof(MASKFILE_HEADER);
     for (int32_t m = 0; m < fileHeader.maskCount; ++m) {
         MaskEntry entry{};
         entry.offset = offset;
         if (!readRecord(image, offset, entry.header) || entry.header.magic != kMaskMagic) {
             masks.clear();
-            return kMaskFileInvalid;
+            return VX_E_MASK_FILE;
         }
         entry.objectsOffset = offset + sizeof(MASK_HEADER);
         offset = walkObjects(image, entry, nullptr);
         if (offset == 0) {
             masks.clear();
-            return kMaskFileInvalid;
+            return VX_E_MASK_FILE;
         }
         masks.push_back(entry);
     }
-    return kMaskFileOk;
+    return 0;
 }
 
 std::vector<MaskObject> MaskObjects(std::span<const uint8_t> image, const MaskEntry& mask) {

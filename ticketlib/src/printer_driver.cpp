@@ -60,9 +60,9 @@ CPrinterDriver::~CPrinterDriver() {
 
 int32_t CPrinterDriver::Open() {
     track_ = ::GetTrackHandle(-1, -1);
-    if (track_ < 0) return -1;
+    if (track_ < 0) return VX_E_HANDLE;
     comm_ = ::GetCommHandle();
-    if (comm_ < 0) return -1;
+    if (comm_ < 0) return VX_E_HANDLE;
     const int32_t on = opos_ != 0 ? 1 : 0;
     ZR_SetOpos(comm_, on);
     ZR_SetBinaryMode(comm_, on);
@@ -70,7 +70,7 @@ int32_t CPrinterDriver::Open() {
     ZR_SetIdleFunc(&IdleCallback);
     vendrix::State().ownIdleCallback = true;
     if (port_ != kNoPort) {
-        if (ZR_OpenPort(comm_, port_, baud_) < 0) return -5;
+        if (ZR_OpenPort(comm_, port_, baud_) < 0) return VX_E_OPEN;
         // Linux has no Windows 9x platform, whose port time-outs differ.
     }
     open_ = true;
@@ -86,8 +86,7 @@ void CPrinterDriver::SetConstants(int32_t a, int32_t b) {
 int32_t CPrinterDriver::CheckProgress(int32_t action, int32_t value, int32_t elapsed) {
     if (!progress_) return 1;
     if (elapsed == kMeasure) {
-        const auto spent = std::chrono::steady_clock::now() - operationStart_;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
+        const int64_t ms = vendrix::State().clock->SteadyMs() - operationStartMs_;
         elapsed = static_cast<int32_t>(std::min<int64_t>(ms, kMeasure - 1));
     }
     int32_t percent;
@@ -105,7 +104,7 @@ int32_t CPrinterDriver::CheckProgress(int32_t action, int32_t value, int32_t ela
 
 int32_t CPrinterDriver::ReadTrack() {
     CurrentOperation operation(this, PR_CARRIER);
-    operationStart_ = std::chrono::steady_clock::now();
+    operationStartMs_ = vendrix::State().clock->SteadyMs();
     requested_ = kTrackReadWindow;
     active_ = (requested_.span != 0 && requested_.duration != 0) ? requested_ : kTrackReadWindow;
     ZR_SwitchReadomat(comm_, 1);

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <zorlink32.h>
 
 #include "common/profile.h"
+#include "library_state.h"
+#include "vendrix.h"
 #include "vendrix/tick_object.h"
 
 namespace {
@@ -39,6 +42,15 @@ void StoreCounter(const std::filesystem::path& path, int32_t value) {
     std::filesystem::create_directories(path.parent_path(), ec);
     // The counter cannot fail: a profile that cannot be written keeps its value.
     common::writeProfileInt(path, kCounterSection, kCounterKey, value);
+}
+
+// Seconds since 1970 of a local date and time, daylight saving as the
+// system decides; none when the system cannot tell.
+std::optional<int64_t> LocalSeconds(std::tm tm) {
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return static_cast<int64_t>(t);
 }
 
 std::string Bounded(std::string text) {
@@ -80,7 +92,7 @@ int32_t CTickObject::Counter(int32_t value) {
 int32_t CTickObject::SetData(int32_t number, const ZRTime& time) {
     if (time.sec < 0 || time.sec > 60 || time.min < 0 || time.min > 59 || time.hour < 0 ||
         time.hour > 23 || time.mday > 31 || time.mon < 0 || time.mon > 11)
-        return -53;
+        return VX_E_RANGE;
     std::tm tm{};
     tm.tm_sec = time.sec;
     tm.tm_min = time.min;
@@ -88,15 +100,22 @@ int32_t CTickObject::SetData(int32_t number, const ZRTime& time) {
     tm.tm_mday = time.mday < 1 ? 1 : time.mday;
     tm.tm_mon = time.mon;
     tm.tm_year = time.year < 90 ? 96 : time.year;
-    tm.tm_isdst = -1;  // daylight saving as the system decides
-    const std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return -53;
-    vars_.SetDate(number, static_cast<int64_t>(t));
+    const auto seconds = LocalSeconds(tm);
+    if (!seconds) return VX_E_RANGE;
+    vars_.SetDate(number, *seconds);
     return 0;
 }
 
 void CTickObject::SetSystemVariables(const ZRTime* ticketTime) {
-    vars_.SetDate(kSysNow, static_cast<int64_t>(std::time(nullptr)));
+    const common::DateTime now = vendrix::State().clock->Now();
+    std::tm tm{};
+    tm.tm_year = now.year - 1900;
+    tm.tm_mon = now.month - 1;
+    tm.tm_mday = now.day;
+    tm.tm_hour = now.hour;
+    tm.tm_min = now.minute;
+    tm.tm_sec = now.second;
+    vars_.SetDate(kSysNow, LocalSeconds(tm).value_or(0));
     if (ticketTime) {
         ZRTime t = *ticketTime;
         if (t.year < 115) t.year += 8;  // before 2015

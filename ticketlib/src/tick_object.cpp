@@ -59,35 +59,35 @@ void CTickObject::Unload() {
 
 int32_t CTickObject::LoadMaskFile(const char* path) {
     Unload();
-    if (!path) return -300;
+    if (!path) return VX_E_FILE_OPEN;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return -300;
+    if (!in) return VX_E_FILE_OPEN;
     in.seekg(0, std::ios::end);
     const std::streamoff length = in.tellg();
-    if (length < 0) return -301;
-    if (static_cast<std::size_t>(length) < kMinFileLength) return -303;
+    if (length < 0) return VX_E_FILE_READ;
+    if (static_cast<std::size_t>(length) < kMinFileLength) return VX_E_MASK_FILE;
     in.seekg(0, std::ios::beg);
     image_.resize(static_cast<std::size_t>(length));
     if (!in.read(reinterpret_cast<char*>(image_.data()), length)) {
         image_.clear();
-        return -301;
+        return VX_E_FILE_READ;
     }
     return Check();
 }
 
 int32_t CTickObject::LoadMaskFile(const uint8_t* buffer, int64_t length) {
     Unload();
-    if (!buffer || length < static_cast<int64_t>(kMinFileLength)) return -303;
+    if (!buffer || length < static_cast<int64_t>(kMinFileLength)) return VX_E_MASK_FILE;
     image_.assign(buffer, buffer + length);
     return Check();
 }
 
 int32_t CTickObject::Check() {
-    if (ParseMaskFile(image_, fileHeader_, masks_) != kMaskFileOk) {
+    if (ParseMaskFile(image_, fileHeader_, masks_) != 0) {
         image_.clear();
         masks_.clear();
         fileHeader_ = {};
-        return -303;
+        return VX_E_MASK_FILE;
     }
     return 0;
 }
@@ -102,7 +102,7 @@ const MASKFILE_HEADER* CTickObject::GetMaskFileHeader() const {
 }
 
 int32_t CTickObject::SelectMask(int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= masks_.size()) return -304;
+    if (index < 0 || static_cast<std::size_t>(index) >= masks_.size()) return VX_E_MASK_INDEX;
     if (index == selected_) return 0;
     objects_.clear();
     pictures_.clear();
@@ -110,7 +110,7 @@ int32_t CTickObject::SelectMask(int32_t index) {
     selected_ = -1;
     const MaskEntry& mask = masks_[static_cast<std::size_t>(index)];
     auto driver = std::make_unique<CImageDriver>(mask.header);
-    if (!driver->IsValid()) return -303;
+    if (!driver->IsValid()) return VX_E_MASK_FILE;
     driver->SuppressBlack(suppressBlack_);
     driver->SetLineMaker([this](const char* text) { return CreateLine(text); });
     objects_ = MaskObjects(image_, mask);
@@ -244,9 +244,9 @@ void CTickObject::ForgetCarrier() {
 
 int32_t CTickObject::SetBarcode(int32_t x, int32_t y, int32_t a, int32_t b, const char* digits) {
     const std::string_view text = digits ? digits : "";
-    if (text.size() % 2 != 0) return -206;
+    if (text.size() % 2 != 0) return VX_E_BARCODE_ODD;
     for (char c : text)
-        if (c < '0' || c > '9') return -207;
+        if (c < '0' || c > '9') return VX_E_BARCODE_CHAR;
     printerBarcode_ = {x, y, a, b, std::string(text)};
     return 0;
 }

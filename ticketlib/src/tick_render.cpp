@@ -36,7 +36,7 @@ int32_t CTickObject::RenderLayer(int32_t layer, const PhotoSource& photos,
             }
         }
         const int32_t dots = driver->ConvertObject(o.prop, data);
-        if (dots < 0) result = VX_E_RENDER;
+        if (dots < 0) result = VX_E_PICTURE;
         if (issues && (dots < 0 || *driver->GetErrorText()))
             issues->push_back({static_cast<int32_t>(i), dots, driver->GetErrorText()});
     }

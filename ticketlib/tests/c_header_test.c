@@ -23,6 +23,10 @@ int main(void)
     if (VX_GetTicketVariable(image, 10010, text) != 0 || strcmp(text, "Anna") != 0) return 4;
     if (VX_SetProgressFunc(image, func) != -1) return 5; /* an image handle is no device */
     if (VX_SetText(10, "x") != VX_E_TEXT) return 6;
+    {
+        const VXErrorCode code = VX_E_MASK_FILE;
+        if (code != -303 || strcmp(VX_GetErrorCodeText(code), "") == 0) return 8;
+    }
     if (VX_CloseHandle(image) != 0) return 7;
     return 0;
 }

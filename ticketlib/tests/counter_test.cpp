@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/clock.h"
+#include "library_state.h"
 #include "testsupport/test_paths.h"
 #include "vendrix.h"
 #include "vendrix/tick_object.h"
@@ -54,13 +56,16 @@ TEST_F(CounterTest, UserConfigFolderWithoutStationFolder) {
 }
 
 TEST_F(CounterTest, SystemVariables) {
+    common::ManualClock clock(common::DateTime{2024, 1, 15, 10, 20, 30});
+    vendrix::State().clock = &clock;
     CTickObject::Counter(12);
     CTickObject t;
     const ZRTime ticketTime{59, 59, 23, 30, 2, 112};  // 30 March 2012
     t.SetSystemVariables(&ticketTime);
     EXPECT_EQ(t.Variables().Find(20004)->i, 12);
     EXPECT_EQ(std::string(t.GetCharVariable(20001)), "30032020 235959");  // 8 years added
-    EXPECT_EQ(t.Variables().Find(20000)->type, 'D');
+    EXPECT_EQ(std::string(t.GetCharVariable(20000)), "15012024 102030");  // now, on the clock
+    vendrix::State().clock = &common::SystemClock();
     EXPECT_EQ(t.Variables().Find(20002)->type, 'S');
     EXPECT_LT(t.Variables().Find(20003)->s.size(), 32u);
     const ZRTime later{0, 0, 12, 1, 0, 117};

@@ -44,7 +44,7 @@ TEST_F(DeviceSimTest, ForwardersTalkThroughTheDevicesOwnLink) {
     EXPECT_TRUE(sim_.received().empty());
 
     // A bad handle sends nothing either.
-    EXPECT_EQ(VX_SetTone(device_ + 7, 1, 3, 3, 0), -1);
+    EXPECT_EQ(VX_SetTone(device_ + 7, 1, 3, 3, 0), VX_E_HANDLE);
     EXPECT_TRUE(sim_.received().empty());
 }
 
@@ -63,7 +63,7 @@ TEST_F(DeviceSimTest, VersionTextComesFromTheDevice) {
 TEST_F(DeviceSimTest, ClosingTheDeviceClosesItsPort) {
     const int32_t comm = vendrix::Device(device_)->GetCommHandle();
     ASSERT_EQ(VX_CloseHandle(device_), 0);
-    EXPECT_EQ(ZR_ClosePort(comm), -1);  // the comm handle is gone
+    EXPECT_EQ(ZR_ClosePort(comm), ZR_E_HANDLE);  // the comm handle is gone
     device_ = VX_GetDeviceHandleEx(devicesim::kLoopbackPortNumber, sim_.tcpPort(), 0);
     EXPECT_GE(device_, 0);
     EXPECT_EQ(VX_SetTone(device_, 1, 1, 1, 0), 0);
@@ -94,8 +94,8 @@ TEST_F(DeviceSimTest, ReadingWithoutACarrierReportsTheErrorAndKeepsTheVariables)
     EXPECT_STREQ(text, "5");
     // The read went to the simulator over the device's own link.
     EXPECT_FALSE(sim_.received().empty());
-    EXPECT_EQ(VX_ReadTicketTrack(image, image), -1);
-    EXPECT_EQ(VX_ReadTicketTrack(device_, device_), -1);
+    EXPECT_EQ(VX_ReadTicketTrack(image, image), VX_E_HANDLE);
+    EXPECT_EQ(VX_ReadTicketTrack(device_, device_), VX_E_HANDLE);
     VX_CloseHandle(image);
 }
 

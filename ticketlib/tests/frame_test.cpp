@@ -28,12 +28,12 @@ TEST_F(FrameTest, DeviceTableFillsAndRefuses) {
     const int32_t freeTrack = GetTrackHandle(-1, -1);
     ASSERT_GE(freeTrack, 16);
     CloseZRHandle(freeTrack);
-    EXPECT_EQ(VX_GetDeviceHandle(kNoPort), -1);
+    EXPECT_EQ(VX_GetDeviceHandle(kNoPort), VX_E_HANDLE);
     EXPECT_EQ(GetTrackHandle(-1, -1), freeTrack);
     CloseZRHandle(freeTrack);
 
     EXPECT_EQ(VX_CloseHandle(3), 0);
-    EXPECT_EQ(VX_CloseHandle(3), -1);
+    EXPECT_EQ(VX_CloseHandle(3), VX_E_HANDLE);
     EXPECT_EQ(VX_GetDeviceHandleEx(kNoPort, 9600, 1), 3);
     EXPECT_TRUE(vendrix::Device(3)->IsOpos());
     EXPECT_EQ(vendrix::Device(3)->GetBaud(), 9600);
@@ -45,7 +45,7 @@ TEST_F(FrameTest, PortThatDoesNotOpenLeavesTheSlotFree) {
     testsupport::TempDir dir;
     std::ofstream(dir / "ports.conf") << "COM6 = " << (dir / "missing-tty").string() << "\n";
     setenv("ZORLINK32_PORTS", (dir / "ports.conf").c_str(), 1);
-    EXPECT_EQ(VX_GetDeviceHandle(5), -5);
+    EXPECT_EQ(VX_GetDeviceHandle(5), VX_E_OPEN);
     unsetenv("ZORLINK32_PORTS");
     EXPECT_EQ(VX_GetDeviceHandle(kNoPort), 0);
 }
@@ -71,17 +71,17 @@ TEST_F(FrameTest, EachDeviceHasItsOwnHandles) {
     EXPECT_EQ(VX_SetTone(a, 1, 1, 1, 0), ZR_SetTone(da->GetCommHandle(), 1, 1, 1, 0));
     // Functions that always answer 0.
     EXPECT_EQ(VX_SetPortTimeout(a, 100), 0);
-    EXPECT_EQ(VX_SetPortTimeout(17, 100), -1);
+    EXPECT_EQ(VX_SetPortTimeout(17, 100), VX_E_HANDLE);
 
     // Bad handles, and handles of the other kind.
     const int32_t image = VX_GetImageHandle(nullptr);
     for (int32_t bad : {-1, 16, 99, image, b + 1}) {
-        EXPECT_EQ(VX_SetTone(bad, 1, 1, 1, 0), -1) << bad;
-        EXPECT_EQ(VX_GetSerialNumber(bad), -1) << bad;
-        EXPECT_EQ(VX_SetConstants(bad, 7, 1), -1) << bad;
+        EXPECT_EQ(VX_SetTone(bad, 1, 1, 1, 0), VX_E_HANDLE) << bad;
+        EXPECT_EQ(VX_GetSerialNumber(bad), VX_E_HANDLE) << bad;
+        EXPECT_EQ(VX_SetConstants(bad, 7, 1), VX_E_HANDLE) << bad;
     }
-    EXPECT_EQ(VX_RemoveVars(a), -1);
-    EXPECT_EQ(VX_ReadTicketTrack(a, image), -1);
+    EXPECT_EQ(VX_RemoveVars(a), VX_E_HANDLE);
+    EXPECT_EQ(VX_ReadTicketTrack(a, image), VX_E_HANDLE);
 }
 
 TEST_F(FrameTest, SettingsAndVersions) {
@@ -103,13 +103,13 @@ TEST_F(FrameTest, SettingsAndVersions) {
     char text[128] = "unchanged";
     EXPECT_EQ(VX_GetErrorText(d, text), 0);
     EXPECT_STREQ(text, ZR_GetErrorText(vendrix::Device(d)->GetCommHandle()));
-    EXPECT_EQ(VX_GetErrorText(20, text), -1);
+    EXPECT_EQ(VX_GetErrorText(20, text), VX_E_HANDLE);
 
     EXPECT_EQ(VX_SetText(0, "Foto aufnehmen"), 0);
     EXPECT_EQ(VX_SetText(9, std::string(512, 'x').c_str()), 0);
-    EXPECT_EQ(VX_SetText(9, std::string(513, 'x').c_str()), -2003);
-    EXPECT_EQ(VX_SetText(10, "x"), -2003);
-    EXPECT_EQ(VX_SetText(-1, "x"), -2003);
+    EXPECT_EQ(VX_SetText(9, std::string(513, 'x').c_str()), VX_E_TEXT);
+    EXPECT_EQ(VX_SetText(10, "x"), VX_E_TEXT);
+    EXPECT_EQ(VX_SetText(-1, "x"), VX_E_TEXT);
     EXPECT_EQ(vendrix::State().dialogTexts[0], "Foto aufnehmen");
 }
 
@@ -136,7 +136,7 @@ TEST_F(FrameTest, ConvertingForwardersKeepTheirState) {
     int32_t value = 0;
     EXPECT_LT(VX_GetIData(d, 1, &value), 0);  // no data mask: Zorlink32's error
     char name[64];
-    EXPECT_EQ(VX_GetMaskName(d, 99, name), -57);
+    EXPECT_EQ(VX_GetMaskName(d, 99, name), VX_E_NO_DATA_MASK);
 }
 
 }  // namespace

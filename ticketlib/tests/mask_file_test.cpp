@@ -51,26 +51,26 @@ TEST_F(MaskFileTest, RefusesBrokenFiles) {
         int32_t expected;
     };
     std::vector<Case> cases;
-    cases.push_back({"35 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 35), -303});
+    cases.push_back({"35 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 35), VX_E_MASK_FILE});
     auto wrongFileMagic = good;
     PutInt(wrongFileMagic, 0, kMaskMagic);
-    cases.push_back({"file magic 0x1C31", wrongFileMagic, -303});
+    cases.push_back({"file magic 0x1C31", wrongFileMagic, VX_E_MASK_FILE});
     auto wrongMaskMagic = good;
     PutInt(wrongMaskMagic, 36, 0x1C32);
-    cases.push_back({"mask magic", wrongMaskMagic, -303});
+    cases.push_back({"mask magic", wrongMaskMagic, VX_E_MASK_FILE});
     auto type9 = File({Mask("A", {Shape(kObjLine)}), Mask("B", {Shape(kObjRectangle), Shape(9)})});
-    cases.push_back({"object type 9 in the second mask", type9, -303});
+    cases.push_back({"object type 9 in the second mask", type9, VX_E_MASK_FILE});
     auto type0 = File({Mask("A", {Shape(0)})});
-    cases.push_back({"object type 0", type0, -303});
+    cases.push_back({"object type 0", type0, VX_E_MASK_FILE});
     auto truncated = good;
     truncated.resize(good.size() - 10);
-    cases.push_back({"last object cut short", truncated, -303});
+    cases.push_back({"last object cut short", truncated, VX_E_MASK_FILE});
     auto longData = good;
     PutInt(longData, 36 + 68 + 4, 1 << 30);  // first object's data length
-    cases.push_back({"data length beyond the file", longData, -303});
+    cases.push_back({"data length beyond the file", longData, VX_E_MASK_FILE});
     auto extraMask = good;
     PutInt(extraMask, 4, 3);
-    cases.push_back({"mask count larger than the file", extraMask, -303});
+    cases.push_back({"mask count larger than the file", extraMask, VX_E_MASK_FILE});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,19 +79,19 @@ TEST_F(MaskFileTest, RefusesBrokenFiles) {
         const int32_t h = VX_GetImageHandle(nullptr);
         ASSERT_EQ(h, 16);
         EXPECT_EQ(VX_LoadMaskFile(h, path.c_str()), c.expected);
-        EXPECT_EQ(VX_GetNumOfOptMasks(h), -303);
-        EXPECT_EQ(VX_SelectOptMask(h, 0), -304);
+        EXPECT_EQ(VX_GetNumOfOptMasks(h), VX_E_MASK_FILE);
+        EXPECT_EQ(VX_SelectOptMask(h, 0), VX_E_MASK_INDEX);
         VX_CloseHandle(h);
     }
 }
 
 TEST_F(MaskFileTest, MissingFileAndNullPath) {
-    EXPECT_EQ(VX_GetImageHandle((dir_ / "none.ted").string().c_str()), -300);
+    EXPECT_EQ(VX_GetImageHandle((dir_ / "none.ted").string().c_str()), VX_E_FILE_OPEN);
     const int32_t h = VX_GetImageHandle(nullptr);
     EXPECT_EQ(h, 16);
-    EXPECT_EQ(VX_GetNumOfOptMasks(h), -303);
+    EXPECT_EQ(VX_GetNumOfOptMasks(h), VX_E_MASK_FILE);
     char text[64];
-    EXPECT_EQ(VX_QueryFileInfo(h, text, 1), -304);
+    EXPECT_EQ(VX_QueryFileInfo(h, text, 1), VX_E_MASK_INDEX);
 }
 
 TEST_F(MaskFileTest, ZeroMasksLoads) {
@@ -99,7 +99,7 @@ TEST_F(MaskFileTest, ZeroMasksLoads) {
     const int32_t h = VX_GetImageHandle(path.c_str());
     ASSERT_EQ(h, 16);
     EXPECT_EQ(VX_GetNumOfOptMasks(h), 0);
-    EXPECT_EQ(VX_SelectOptMask(h, 0), -304);
+    EXPECT_EQ(VX_SelectOptMask(h, 0), VX_E_MASK_INDEX);
 }
 
 TEST_F(MaskFileTest, QueriesReportStoredValues) {
@@ -120,8 +120,8 @@ TEST_F(MaskFileTest, QueriesReportStoredValues) {
         ASSERT_EQ(VX_QueryFileInfo(h, text, code), 0) << code;
         EXPECT_STREQ(text, expected) << code;
     }
-    EXPECT_EQ(VX_QueryFileInfo(h, text, 0), -53);
-    EXPECT_EQ(VX_QueryFileInfo(h, text, 9), -53);
+    EXPECT_EQ(VX_QueryFileInfo(h, text, 0), VX_E_RANGE);
+    EXPECT_EQ(VX_QueryFileInfo(h, text, 9), VX_E_RANGE);
 
     const std::pair<int32_t, const char*> maskCodes[] = {
         {1, "11"}, {2, "2"},  {3, "Front"}, {4, "1016"}, {5, "648"}, {6, "33"},
@@ -130,9 +130,9 @@ TEST_F(MaskFileTest, QueriesReportStoredValues) {
         ASSERT_EQ(VX_QueryMaskInfo(h, text, 0, code), 0) << code;
         EXPECT_STREQ(text, expected) << code;
     }
-    EXPECT_EQ(VX_QueryMaskInfo(h, text, 0, 12), -53);
-    EXPECT_EQ(VX_QueryMaskInfo(h, text, 2, 1), -304);
-    EXPECT_EQ(VX_QueryMaskInfo(h, text, -1, 1), -304);
+    EXPECT_EQ(VX_QueryMaskInfo(h, text, 0, 12), VX_E_RANGE);
+    EXPECT_EQ(VX_QueryMaskInfo(h, text, 2, 1), VX_E_MASK_INDEX);
+    EXPECT_EQ(VX_QueryMaskInfo(h, text, -1, 1), VX_E_MASK_INDEX);
 }
 
 TEST_F(MaskFileTest, NameOfFullLengthIsCopiedWhole) {
@@ -174,7 +174,7 @@ TEST_F(MaskFileTest, SelectMaskCreatesRenderingObject) {
     // Flag bit 0 clear: the print lines run down the columns from the right.
     EXPECT_EQ(back->DotOffset(0, 0), 639 * 400);
     EXPECT_EQ(back->DotOffset(640, 0), -1);
-    EXPECT_EQ(ticket.SelectMask(2), -304);
+    EXPECT_EQ(ticket.SelectMask(2), VX_E_MASK_INDEX);
 }
 
 TEST_F(MaskFileTest, LoadingFromMemoryAndReloadKeepsVariables) {
@@ -183,9 +183,9 @@ TEST_F(MaskFileTest, LoadingFromMemoryAndReloadKeepsVariables) {
     ticket.SetData(10, 5);
     ASSERT_EQ(ticket.LoadMaskFile(bytes.data(), static_cast<int64_t>(bytes.size())), 0);
     ASSERT_EQ(ticket.SelectMask(1), 0);
-    ASSERT_EQ(ticket.LoadMaskFile(bytes.data(), 20), -303);
+    ASSERT_EQ(ticket.LoadMaskFile(bytes.data(), 20), VX_E_MASK_FILE);
     EXPECT_EQ(ticket.GetCurrentMask(), -1);
-    EXPECT_EQ(ticket.GetNumOfMasks(), -303);
+    EXPECT_EQ(ticket.GetNumOfMasks(), VX_E_MASK_FILE);
     EXPECT_NE(ticket.Variables().Find(10), nullptr);
 }
 
@@ -219,17 +219,17 @@ TEST_F(MaskFileTest, ImageHandlesTakeTheLowestFreeSlot) {
         handles[i] = VX_GetImageHandle(nullptr);
         EXPECT_EQ(handles[i], 16 + i);
     }
-    EXPECT_EQ(VX_GetImageHandle(nullptr), -1);
+    EXPECT_EQ(VX_GetImageHandle(nullptr), VX_E_HANDLE);
     EXPECT_EQ(VX_CloseHandle(16), 0);
-    EXPECT_EQ(VX_CloseHandle(16), -1);
+    EXPECT_EQ(VX_CloseHandle(16), VX_E_HANDLE);
     EXPECT_EQ(VX_GetImageHandle(nullptr), 16);
-    EXPECT_EQ(VX_CloseHandle(32), -1);
-    EXPECT_EQ(VX_CloseHandle(-1), -1);
+    EXPECT_EQ(VX_CloseHandle(32), VX_E_HANDLE);
+    EXPECT_EQ(VX_CloseHandle(-1), VX_E_HANDLE);
     // An image handle is no device handle and the other way round.
-    EXPECT_EQ(VX_SetTone(17, 1, 1, 1, 0), -1);
-    EXPECT_EQ(VX_SetProgressFunc(17, nullptr), -1);
-    EXPECT_EQ(VX_RemoveVars(0), -1);
-    EXPECT_EQ(VX_SetTicketIData(15, 1, 1), -1);
+    EXPECT_EQ(VX_SetTone(17, 1, 1, 1, 0), VX_E_HANDLE);
+    EXPECT_EQ(VX_SetProgressFunc(17, nullptr), VX_E_HANDLE);
+    EXPECT_EQ(VX_RemoveVars(0), VX_E_HANDLE);
+    EXPECT_EQ(VX_SetTicketIData(15, 1, 1), VX_E_HANDLE);
 }
 
 }  // namespace

@@ -42,14 +42,14 @@ TEST_F(OfficePrinter, PortBeforeAColonIsTheRawPort) {
 }
 
 TEST_F(OfficePrinter, UnknownPrintersAreRefused) {
-    for (const std::string name : {std::string("Kein solcher Drucker"),
+    for (const std::string& name : {std::string("Kein solcher Drucker"),
                                    (dir / "missing" / "x.pdf").string(), std::string(".pdf"),
                                    std::string()}) {
         EXPECT_EQ(VX_PrintToWindowsDevice(device, name.c_str()), VX_E_OPEN) << name;
         EXPECT_EQ(driver().GetPrinterDC(), nullptr) << name;
     }
     EXPECT_EQ(VX_PrintToWindowsDevice(device, nullptr), VX_E_OPEN);
-    EXPECT_EQ(VX_PrintToWindowsDevice(15, "x.pdf"), -1);  // no such device
+    EXPECT_EQ(VX_PrintToWindowsDevice(15, "x.pdf"), VX_E_HANDLE);  // no such device
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(RenderBarcode, InterleavedErrorsDrawNothing) {
     } cases[] = {
         {"", 300, 0, "Ung\xFCltige Zahl an Zeichen (1 bis 100 sind zul\xE4ssig)"},
         {"12a4", 300, 0, "Ung\xFCltiges Zeichen erkannt - nur numerische Werte sind erlaubt"},
-        {"12345678", 60, -1, ""},  // wider than the rectangle
+        {"12345678", 60, VX_E_HANDLE, ""},  // wider than the rectangle
     };
     for (const auto& c : cases) {
         CImageDriver d(Header(320, 120));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mask_fixture.h"
+#include "vendrix.h"
 #include "vendrix/image_driver.h"
 
 namespace fixture {

@@ -145,7 +145,7 @@ TEST(RenderShapes, ObjectsThatCannotBeDrawnSayWhy) {
     // A font beyond any ticket fails the text object.
     const auto huge = TextObjectData(Font(-100000), "x");
     CImageDriver d(Header(64, 48));
-    EXPECT_EQ(d.ConvertObject(Prop(kObjText, 0, 0, 60, 40), Bytes(huge)), -1);
+    EXPECT_EQ(d.ConvertObject(Prop(kObjText, 0, 0, 60, 40), Bytes(huge)), VX_E_HANDLE);
     EXPECT_STREQ(d.GetErrorText(), "Fehler bei 'CreateFontIndirect'");
 
     // A broken picture draws the object's fill instead.

@@ -50,10 +50,10 @@ TEST(RenderTicket, AFailingObjectFailsTheLayerAndTheOthersStillDraw) {
                      Object(Prop(kObjBarcode, 10, 60, 250, 120)),  // no barcode text
                      Object(Coloured(Prop(kObjRectangle, 0, 0, 20, 20), kBlack, kBlack))});
     std::vector<CTickObject::RenderIssue> issues;
-    EXPECT_EQ(t->RenderLayer(kLayerBlack, {}, &issues), -6);
+    EXPECT_EQ(t->RenderLayer(kLayerBlack, {}, &issues), VX_E_PICTURE);
     ASSERT_EQ(issues.size(), 2u);
     EXPECT_EQ(issues[0].object, 0);
-    EXPECT_EQ(issues[0].result, -1);
+    EXPECT_EQ(issues[0].result, VX_E_HANDLE);
     EXPECT_EQ(issues[1].object, 1);
     EXPECT_EQ(issues[1].result, 0);
     EXPECT_EQ(issues[1].text, "Ung\xFCltige Zahl an Zeichen (1 bis 100 sind zul\xE4ssig)");
@@ -99,8 +99,8 @@ TEST(RenderTicket, OfficePrinterFaceIsInColourAndMovedByThePrintPosition) {
         for (int x = 80; x < 256; ++x) ASSERT_EQ(page.pixelColor(x, y), QColor(Qt::white));
 
     CTickObject none;
-    EXPECT_EQ(none.RenderLayer(kLayerBlack), -304);
-    EXPECT_EQ(none.DrawObjects(painter), -304);
+    EXPECT_EQ(none.RenderLayer(kLayerBlack), VX_E_MASK_INDEX);
+    EXPECT_EQ(none.DrawObjects(painter), VX_E_MASK_INDEX);
 }
 
 }  // namespace

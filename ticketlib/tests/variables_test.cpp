@@ -73,13 +73,13 @@ TEST_F(VariablesTest, DatesBefore1990BecomeYear1996) {
     EXPECT_EQ(Text(1), "15061996 000000");
     EXPECT_EQ(VX_SetTicketTData(h_, 2, 0, 6, 1990, 12, 0, 0), 0);  // day 0 becomes 1
     EXPECT_EQ(Text(2), "01061990 120000");
-    EXPECT_EQ(VX_SetTicketTData(h_, 3, 1, 13, 2020, 0, 0, 0), -53);
-    EXPECT_EQ(VX_SetTicketTData(h_, 3, 1, 1, 2020, 24, 0, 0), -53);
+    EXPECT_EQ(VX_SetTicketTData(h_, 3, 1, 13, 2020, 0, 0, 0), VX_E_RANGE);
+    EXPECT_EQ(VX_SetTicketTData(h_, 3, 1, 1, 2020, 24, 0, 0), VX_E_RANGE);
 }
 
 TEST_F(VariablesTest, BarcodesAndPositions) {
-    EXPECT_EQ(VX_SetBarcode(h_, 1, 2, 3, 4, "123"), -206);
-    EXPECT_EQ(VX_SetBarcode(h_, 1, 2, 3, 4, "12a4"), -207);
+    EXPECT_EQ(VX_SetBarcode(h_, 1, 2, 3, 4, "123"), VX_E_BARCODE_ODD);
+    EXPECT_EQ(VX_SetBarcode(h_, 1, 2, 3, 4, "12a4"), VX_E_BARCODE_CHAR);
     EXPECT_EQ(VX_SetBarcode(h_, 1, 2, 3, 4, "1234"), 0);
     EXPECT_EQ(VX_SetIntegratedBarcode(h_, "W123"), 0);
     EXPECT_EQ(VX_SetPrnPosition(h_, 10, 5), 0);

@@ -1,24 +1,15 @@
 #include "sale_json.h"
 
-#include <cstdio>
-
 namespace mirandolcli {
-
-std::string SaleDate(const store::DateTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return text;
-}
 
 nlohmann::ordered_json SaleJson(const store::SaleRecord& s) {
     nlohmann::ordered_json j;
     j["id"] = s.id;
     j["qlid"] = s.qlid;
-    j["prod"] = SaleDate(s.prod);
+    j["prod"] = s.prod.Iso();
     j["srnr"] = s.srnr;
     j["stat"] = s.stat;
-    j["cdat"] = s.cdat ? nlohmann::ordered_json(SaleDate(*s.cdat)) : nlohmann::ordered_json();
+    j["cdat"] = s.cdat ? nlohmann::ordered_json(s.cdat->Iso()) : nlohmann::ordered_json();
     j["hotl"] = s.hotl;
     j["tznr"] = s.tznr;
     j["tpnr"] = s.tpnr;
@@ -40,8 +31,8 @@ nlohmann::ordered_json SaleJson(const store::SaleRecord& s) {
     j["ptyp"] = s.ptyp ? nlohmann::ordered_json(*s.ptyp) : nlohmann::ordered_json();
     j["bpbz"] = s.bpbz;
     j["mdid"] = s.mdid;
-    j["fdat"] = SaleDate(s.fdat);
-    j["tdat"] = SaleDate(s.tdat);
+    j["fdat"] = s.fdat.Iso();
+    j["tdat"] = s.tdat.Iso();
     j["prei"] = s.prei;
     j["depf"] = s.depf;
     return j;

@@ -1,5 +1,5 @@
 // Sale rows in mirandol-cli's output: the store's column names, dates as
-// "YYYY-MM-DDTHH:MM:SS".
+// "YYYY-MM-DDTHH:MM:SS" (common::DateTime::Iso).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -9,7 +9,5 @@
 namespace mirandolcli {
 
 nlohmann::ordered_json SaleJson(const store::SaleRecord& sale);
-// A store date as "YYYY-MM-DDTHH:MM:SS".
-std::string SaleDate(const store::DateTime& t);
 
 }  // namespace mirandolcli

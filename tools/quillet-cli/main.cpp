@@ -77,7 +77,7 @@ bool boolValue(const std::string& name, const std::string& text) {
     throw UsageError(name + ": expected 1 or 0: " + text);
 }
 
-DateTime dateValue(const std::string& name, const std::string& text) {
+common::DateTime dateValue(const std::string& name, const std::string& text) {
     const bool dateOnly = text.size() == 10;
     const bool full = text.size() == 19 && text[10] == 'T' && text[13] == ':' && text[16] == ':';
     if ((!dateOnly && !full) || text[4] != '-' || text[7] != '-')
@@ -164,7 +164,7 @@ class Keys {
     }
     double decimal(const std::string& k) const { return decimalValue(k, text(k)); }
     bool boolean(const std::string& k) const { return boolValue(k, text(k)); }
-    DateTime date(const std::string& k) const { return dateValue(k, text(k)); }
+    common::DateTime date(const std::string& k) const { return dateValue(k, text(k)); }
 
   private:
     std::map<std::string, std::string> keys_;

@@ -13,8 +13,8 @@ nlohmann::ordered_json fields(const R& record) {
         std::visit(
             [&](auto member) {
                 using T = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<T, DateTime>)
-                    out[std::string(field.name)] = (record.*member).iso();
+                if constexpr (std::is_same_v<T, common::DateTime>)
+                    out[std::string(field.name)] = (record.*member).Iso();
                 else
                     out[std::string(field.name)] = record.*member;
             },

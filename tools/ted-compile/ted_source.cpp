@@ -206,7 +206,7 @@ std::vector<uint8_t> Compile(const json& source, const std::filesystem::path& ba
 json Dump(const std::vector<uint8_t>& image) {
     MASKFILE_HEADER header;
     std::vector<MaskEntry> masks;
-    if (ParseMaskFile(image, header, masks) != kMaskFileOk)
+    if (ParseMaskFile(image, header, masks) != 0)
         throw SourceError("not a valid ticket mask file");
     json out = {{"info", std::vector<int32_t>(std::begin(header.info), std::end(header.info))},
                 {"masks", json::array()}};

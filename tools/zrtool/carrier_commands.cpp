@@ -58,7 +58,9 @@ int32_t readDirectory(Session& s) {
     return dir;
 }
 
-int32_t number(const std::string& text) { return static_cast<int32_t>(std::stol(text, nullptr, 0)); }
+int32_t number(const std::string& text) {
+    return static_cast<int32_t>(std::stol(text, nullptr, 0));
+}
 
 void printVariables(int32_t track) {
     std::printf("mask: %d\n", GetCurMaskNumber(track));
@@ -86,9 +88,9 @@ int directory(Session& s, const std::vector<std::string>&) {
 }
 
 int readTrack(Session& s, const std::vector<std::string>& args) {
-    if (args.size() != 2) return fail("read-track: give APID COID", -20);
+    if (args.size() != 2) return fail("read-track: give APID COID", ZR_E_UNEXPECTED);
     const int32_t apid = number(args[0]), coid = number(args[1]);
-    if (!loadMasks(apid)) return fail("read-track: mask table", -50);
+    if (!loadMasks(apid)) return fail("read-track: mask table", ZR_E_NO_TABLE);
     SetZRConstants(apid, coid);
     const int32_t track = GetTrackHandle(-1, 0);
     const int32_t r = ZR_ReadTrack(s.handle, track, 0, kLimitMs);
@@ -102,9 +104,10 @@ int readTrack(Session& s, const std::vector<std::string>& args) {
 }
 
 int writeTrack(Session& s, const std::vector<std::string>& args) {
-    if (args.size() < 3) return fail("write-track: give APID COID MASK [VAR=TEXT ...]", -20);
+    if (args.size() < 3)
+        return fail("write-track: give APID COID MASK [VAR=TEXT ...]", ZR_E_UNEXPECTED);
     const int32_t apid = number(args[0]), coid = number(args[1]), mask = number(args[2]);
-    if (!loadMasks(apid)) return fail("write-track: mask table", -50);
+    if (!loadMasks(apid)) return fail("write-track: mask table", ZR_E_NO_TABLE);
     SetZRConstants(apid, coid);
     const int32_t dir = readDirectory(s);
     if (dir < 0) return fail("write-track: directory", dir);
@@ -118,7 +121,7 @@ int writeTrack(Session& s, const std::vector<std::string>& args) {
     for (size_t i = 3; i < args.size(); ++i) {
         const auto eq = args[i].find('=');
         const int32_t r = eq == std::string::npos
-                              ? -20
+                              ? ZR_E_UNEXPECTED
                               : ZR_SetVariable(track, number(args[i].substr(0, eq)),
                                                args[i].substr(eq + 1).c_str());
         if (r < 0) {
@@ -134,7 +137,7 @@ int writeTrack(Session& s, const std::vector<std::string>& args) {
 }
 
 int deleteLayer(Session& s, const std::vector<std::string>& args) {
-    if (args.size() != 1) return fail("delete-layer: give LAYER", -20);
+    if (args.size() != 1) return fail("delete-layer: give LAYER", ZR_E_UNEXPECTED);
     const int32_t dir = readDirectory(s);
     if (dir < 0) return fail("delete-layer: directory", dir);
     const int32_t r = ZR_KillDir(s.handle, dir, number(args[0]));
@@ -148,7 +151,8 @@ int deleteLayer(Session& s, const std::vector<std::string>& args) {
 
 void registerCarrierCommands(Registry& registry) {
     registry.push_back({"directory", "", "carrier type, serial number and layers", directory});
-    registry.push_back({"read-track", "APID COID", "read a track and show its variables", readTrack});
+    registry.push_back(
+        {"read-track", "APID COID", "read a track and show its variables", readTrack});
     registry.push_back({"write-track", "APID COID MASK [VAR=TEXT ...]",
                         "write a track of mask MASK with the given variables", writeTrack});
     registry.push_back({"delete-layer", "LAYER", "delete a layer of the carrier", deleteLayer});

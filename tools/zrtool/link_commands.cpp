@@ -50,10 +50,11 @@ int init(Session& s, const std::vector<std::string>& args) {
 }
 
 int raw(Session& s, const std::vector<std::string>& args) {
-    if (args.empty() || args[0].size() != 1) return fail("raw: give one command letter", -20);
+    if (args.empty() || args[0].size() != 1)
+        return fail("raw: give one command letter", ZR_E_UNEXPECTED);
     bool ok = true;
     std::vector<uint8_t> data = args.size() > 1 ? parseHex(args[1], &ok) : std::vector<uint8_t>{};
-    if (!ok) return fail("raw: data must be hex digits", -20);
+    if (!ok) return fail("raw: data must be hex digits", ZR_E_UNEXPECTED);
     uint8_t answer[300];
     int32_t n = ask(s, args[0][0], data, answer, sizeof answer);
     if (n < 1) return fail("raw", n);

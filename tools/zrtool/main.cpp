@@ -42,7 +42,8 @@ std::string toHex(const uint8_t* bytes, int32_t length) {
 }
 
 int fail(const std::string& what, int32_t code) {
-    std::fprintf(stderr, "zrtool: %s: error %d\n", what.c_str(), code);
+    std::fprintf(stderr, "zrtool: %s: error %d (%s)\n", what.c_str(), code,
+                 ZR_GetErrorMessage(code));
     return 1;
 }
 

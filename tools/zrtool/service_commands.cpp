@@ -29,14 +29,14 @@ int beep(Session& s, const std::vector<std::string>& a) {
 }
 
 int led(Session& s, const std::vector<std::string>& a) {
-    if (a.empty()) return fail("led: give the lamp code", -20);
+    if (a.empty()) return fail("led: give the lamp code", ZR_E_UNEXPECTED);
     ZR_SetZRNew(s.handle, number(a, 4, 0));
     return done("led", ZR_SetLED(s.handle, number(a, 0, 0), number(a, 1, 1), number(a, 2, 1),
                                  number(a, 3, 0)));
 }
 
 int switchOutput(Session& s, const std::vector<std::string>& a) {
-    if (a.size() < 2) return fail("switch: give switch and value", -20);
+    if (a.size() < 2) return fail("switch: give switch and value", ZR_E_UNEXPECTED);
     ZR_SetZRNew(s.handle, number(a, 2, 0));
     return done("switch", ZR_SetSwitch(s.handle, number(a, 0, 0), number(a, 1, 0)));
 }

@@ -13,6 +13,8 @@
 
 /* Flags of ZR_SetFlags. */
 #define ZR_FLAG_NO_CHECK 0x01 /* accept answers unchecked, send no acknowledgement */
+#define ZR_FLAG_WRITE_08 0x04 /* BLL4 track writes: 0x08 in the command's flags byte */
+#define ZR_FLAG_WRITE_10 0x08 /* BLL4 track writes: 0x10 in the command's flags byte */
 
 /* Sends one frame with acknowledgement and repeats. text, when given,
  * receives a printable copy of the frame (520 bytes are always enough). */

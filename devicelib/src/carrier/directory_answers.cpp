@@ -4,9 +4,6 @@ namespace zorlink32::carrier {
 
 namespace {
 constexpr int kEntries = 8;
-constexpr int kErrLength = -10;
-constexpr int kErrFormat = -55;
-constexpr int kErrShort = -60;
 
 void setSerial(zr::ZRTrack& t, uint32_t high, uint32_t low) {
     t.serialHigh = high;
@@ -16,7 +13,7 @@ void setSerial(zr::ZRTrack& t, uint32_t high, uint32_t low) {
 }  // namespace
 
 int parsePlainDirectory(zr::ZRTrack& t, const uint8_t* d, int n) {
-    if (n < 5) return kErrShort;
+    if (n < 5) return ZR_E_SHORT;
     t.chipId = d[0];
     setSerial(t, 0, be32(d + 1));
     const int count = (n - 5) / 5 < kEntries ? (n - 5) / 5 : kEntries;
@@ -30,15 +27,15 @@ int parsePlainDirectory(zr::ZRTrack& t, const uint8_t* d, int n) {
 }
 
 int parseBll4Directory(zr::ZRTrack& t, const uint8_t* d, int n, bool extended) {
-    if (n < 13) return kErrShort;
+    if (n < 13) return ZR_E_SHORT;
     const int count = d[12];
     const int entriesEnd = 13 + 5 * count;
-    if (!extended && n != entriesEnd) return kErrLength;
+    if (!extended && n != entriesEnd) return ZR_E_TOO_LONG;
     if (extended) {
-        if (n < entriesEnd + 2) return kErrLength;
-        if (d[entriesEnd] != 3) return kErrFormat;
+        if (n < entriesEnd + 2) return ZR_E_TOO_LONG;
+        if (d[entriesEnd] != 3) return ZR_E_CHECK;
         const int m = d[entriesEnd + 1];
-        if (n != entriesEnd + 2 + m) return kErrLength;
+        if (n != entriesEnd + 2 + m) return ZR_E_TOO_LONG;
         for (int i = 0; i < 4; ++i) t.chipInfo[i] = i < m ? d[entriesEnd + 2 + i] : 0;
         t.chipInfoValid = 1;
     }
@@ -55,9 +52,9 @@ int parseBll4Directory(zr::ZRTrack& t, const uint8_t* d, int n, bool extended) {
 }
 
 int parseFreeSpaceDirectory(zr::ZRTrack& t, const uint8_t* d, int n) {
-    if (n < 6) return kErrShort;
+    if (n < 6) return ZR_E_SHORT;
     const int count = d[5];
-    if (n != 6 + 6 * count) return kErrFormat;
+    if (n != 6 + 6 * count) return ZR_E_CHECK;
     for (int i = 0; i < count && i < kEntries; ++i) {
         const uint8_t* e = d + 6 + 6 * i;
         const uint32_t word = be32(e + 2);

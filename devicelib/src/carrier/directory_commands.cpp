@@ -11,9 +11,6 @@ namespace zorlink32::carrier {
 
 namespace {
 
-constexpr int kErrNoCard = -13;
-constexpr int kErrUnexpected = -20;
-constexpr int kErrShort = -60;
 constexpr int32_t kDefaultLimit = 2000;
 
 uint32_t now() {
@@ -52,21 +49,21 @@ int awaitPlainDirectory(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_
         if (onParallel(port)) {
             const int r = enableRead(handle, port, 2);
             if (r < 0) return r;
-            if (port.answerCommand == 'L' && port.answerLength >= 5) break;
-            if (int32_t(zr::tickMs() - start) >= limitMs) return kErrNoCard;
+            if (port.answer.command == 'L' && port.answer.length >= 5) break;
+            if (int32_t(zr::tickMs() - start) >= limitMs) return ZR_E_NO_CARD;
             zr::sleepMs(10);
             continue;
         }
         const int32_t left = limitMs - int32_t(zr::tickMs() - start);
-        if (left <= 0) return kErrNoCard;
+        if (left <= 0) return ZR_E_NO_CARD;
         const int r = zr::awaitAnswer(handle, port, left, true);
-        if (r == -12) return kErrNoCard;
+        if (r == ZR_E_TIMEOUT) return ZR_E_NO_CARD;
         if (r < 0) return r;
-        if (port.answerCommand == 'L') break;
-        if (port.answerCommand != 'F') return kErrUnexpected;
-        if (port.answerLength >= 1 && port.answer[0] == 0x80) result = 1;
+        if (port.answer.command == 'L') break;
+        if (port.answer.command != 'F') return ZR_E_UNEXPECTED;
+        if (port.answer.length >= 1 && port.answer.data[0] == 0x80) result = 1;
     }
-    if (int rc = parsePlainDirectory(t, port.answer, port.answerLength)) return rc;
+    if (int rc = parsePlainDirectory(t, port.answer.data, port.answer.length)) return rc;
     t.readTime = now();
     return result;
 }
@@ -85,48 +82,48 @@ void localStamp(uint8_t out[5]) {
 }
 
 int enableRead(int32_t handle, zr::ZRPort& port, int mode) {
-    if (port.freeSpace) {
+    if (port.reader.freeSpace) {
         if (mode == 0) return 0;
-        uint8_t d[14] = {'L', uint8_t(uint16_t(port.readingDevice) >> 8),
-                         uint8_t(port.readingDevice), uint8_t(port.lastCarrierType)};
-        put32(d + 4, port.lastSerialHigh);
-        put32(d + 8, port.lastSerialLow);
-        const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.timeout2, false);
+        uint8_t d[14] = {'L', uint8_t(uint16_t(port.reader.readingDevice) >> 8),
+                         uint8_t(port.reader.readingDevice), uint8_t(port.reader.lastCarrierType)};
+        put32(d + 4, port.reader.lastSerialHigh);
+        put32(d + 8, port.reader.lastSerialLow);
+        const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.link.answerMs, false);
         if (r < 0) return r;
-        if (port.answerLength < 3) return kErrShort;
-        return zr::statusResult(port.answer[2]);
+        if (port.answer.length < 3) return ZR_E_SHORT;
+        return zr::statusResult(port.answer.data[2]);
     }
     int r;
-    if (port.bll4) {
+    if (port.link.bll4) {
         if (mode == 0) return 0;
-        const uint8_t flags =
-            uint8_t((port.compatibility ? 0x10 : 0) | (port.extendedDirectory ? 0x80 : 0));
-        const uint8_t d[5] = {uint8_t(uint16_t(port.readingDevice) >> 8),
-                              uint8_t(port.readingDevice), 1, 0, flags};
-        r = zr::transaction(handle, port, 'L', d, sizeof d, port.timeout2, false);
+        const uint8_t flags = uint8_t((port.reader.compatibility ? 0x10 : 0) |
+                                      (port.reader.extendedDirectory ? 0x80 : 0));
+        const uint8_t d[5] = {uint8_t(uint16_t(port.reader.readingDevice) >> 8),
+                              uint8_t(port.reader.readingDevice), 1, 0, flags};
+        r = zr::transaction(handle, port, 'L', d, sizeof d, port.link.answerMs, false);
     } else {
         const uint8_t on = mode == 0 ? 0 : 1;
         const uint8_t d[2] = {on, uint8_t(onParallel(port) || mode == 2 ? 0 : on)};
-        r = zr::transaction(handle, port, 'L', d, sizeof d, port.timeout2, false);
+        r = zr::transaction(handle, port, 'L', d, sizeof d, port.link.answerMs, false);
     }
     return r < 0 || r == 100 ? r : 0;
 }
 
 bool directoryFresh(const zr::ZRPort& port, const zr::ZRTrack& t) {
-    return t.readTime != 0 && int32_t(zr::tickMs() - t.readTime) <= port.readTimeout;
+    return t.readTime != 0 && int32_t(zr::tickMs() - t.readTime) <= port.reader.directoryReuseMs;
 }
 
 int readDirOnce(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t limitMs, bool keep) {
     if (limitMs <= 0) limitMs = kDefaultLimit;
-    clearDirectory(t, !port.freeSpace);
-    port.answerCommand = 0;
+    clearDirectory(t, !port.reader.freeSpace);
+    port.answer.command = 0;
     const int r = enableRead(handle, port, onParallel(port) ? 2 : 1);
     if (r < 0) return r;
     if (r == 100) {
-        parseIdentification(t, port.answer, port.answerLength);
+        parseIdentification(t, port.answer.data, port.answer.length);
         return 1;
     }
-    if (!port.bll4 && !port.freeSpace) {
+    if (!port.link.bll4 && !port.reader.freeSpace) {
         const int rc = awaitPlainDirectory(handle, port, t, limitMs);
         if (!keep || rc < 0) {
             t.readTime = 0;
@@ -134,28 +131,29 @@ int readDirOnce(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t limitM
         }
         return rc;
     }
-    if (port.answerCommand == 'F') return 1;  // a status, no directory
-    const int rc = port.freeSpace ? parseFreeSpaceDirectory(t, port.answer, port.answerLength)
-                                  : parseBll4Directory(t, port.answer, port.answerLength,
-                                                       port.extendedDirectory != 0);
+    if (port.answer.command == 'F') return 1;  // a status, no directory
+    const int rc = port.reader.freeSpace
+                       ? parseFreeSpaceDirectory(t, port.answer.data, port.answer.length)
+                       : parseBll4Directory(t, port.answer.data, port.answer.length,
+                                            port.reader.extendedDirectory != 0);
     if (rc < 0) return rc;
     t.readTime = now();
-    if (!port.freeSpace) {
-        port.lastCarrierType = t.chipId;
-        port.lastSerialHigh = t.serialHigh;
-        port.lastSerialLow = t.serialLow;
+    if (!port.reader.freeSpace) {
+        port.reader.lastCarrierType = t.chipId;
+        port.reader.lastSerialHigh = t.serialHigh;
+        port.reader.lastSerialLow = t.serialLow;
     }
     return 0;
 }
 
 int readDir(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t limitMs, bool keep) {
-    if (!port.freeSpace) return readDirOnce(handle, port, t, limitMs, keep);
-    port.freeSpace = 0;
-    const int32_t bll4 = port.bll4;
-    port.bll4 = 1;
+    if (!port.reader.freeSpace) return readDirOnce(handle, port, t, limitMs, keep);
+    port.reader.freeSpace = false;
+    const bool bll4 = port.link.bll4;
+    port.link.bll4 = true;
     const int first = readDirOnce(handle, port, t, limitMs, keep);
-    port.bll4 = bll4;
-    port.freeSpace = 1;
+    port.link.bll4 = bll4;
+    port.reader.freeSpace = true;
     if (first < 0) return first;
     return readDirOnce(handle, port, t, limitMs, keep);
 }

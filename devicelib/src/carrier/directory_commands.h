@@ -19,7 +19,7 @@ bool directoryFresh(const zr::ZRPort& port, const zr::ZRTrack& t);
 // The local date and time as day, month 1..12, year since 1900, hour, minute.
 void localStamp(uint8_t out[5]);
 inline bool onParallel(const zr::ZRPort& port) {
-    return port.kind == zr::PortKind::Parallel;
+    return port.connection.kind == zr::PortKind::Parallel;
 }
 
 }  // namespace zorlink32::carrier

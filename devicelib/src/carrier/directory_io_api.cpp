@@ -13,22 +13,13 @@ namespace dir = zorlink32::carrier;
 
 namespace {
 
-template <typename Fn>
-int32_t onPortAndTrack(int32_t handle, int32_t track, Fn&& fn) {
-    return zr::guarded([&] {
-        zr::ZRPort* p = zr::portFor(handle);
-        zr::ZRTrack* t = zr::trackFor(track);
-        if (p == nullptr || t == nullptr) return ZR_E_HANDLE;
-        return fn(*p, *t);
+// Stores a reader switch of the port.
+template <typename T>
+int32_t setReaderSwitch(int32_t handle, T zr::ReaderState::*field, T value) {
+    return zr::withPort(handle, [&](zr::ZRPort& p) {
+        p.reader.*field = value;
+        return ZR_OK;
     });
-}
-
-template <typename Fn>
-int32_t onPort(int32_t handle, Fn&& fn) {
-    zr::ZRPort* p = zr::portFor(handle);
-    if (p == nullptr) return ZR_E_HANDLE;
-    fn(*p);
-    return ZR_OK;
 }
 
 void putSerial(uint8_t* d, const zr::ZRTrack& t) {
@@ -40,25 +31,25 @@ void putSerial(uint8_t* d, const zr::ZRTrack& t) {
 int32_t killDir(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t layer) {
     uint8_t stamp[5];
     dir::localStamp(stamp);
-    if (port.freeSpace) {
+    if (port.reader.freeSpace) {
         uint8_t d[15] = {'K', uint8_t(t.directoryWord >> 8), uint8_t(t.directoryWord),
                          uint8_t(t.chipId)};
         putSerial(d + 4, t);
         d[14] = uint8_t(layer);
-        const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.timeout3, false);
+        const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.link.deleteMs, false);
         if (r < 0) return r;
-        if (port.answerLength >= 4) return ZR_OK;
-        if (port.answerLength < 1 || port.answer[0] != 'J') return ZR_E_UNEXPECTED;
-        const int8_t status = port.answerLength >= 3 ? int8_t(port.answer[2]) : 0;
+        if (port.answer.length >= 4) return ZR_OK;
+        if (port.answer.length < 1 || port.answer.data[0] != 'J') return ZR_E_UNEXPECTED;
+        const int8_t status = port.answer.length >= 3 ? int8_t(port.answer.data[2]) : 0;
         return status < 0 ? status : ZR_E_SHORT;
     }
-    if (port.bll4) {
+    if (port.link.bll4) {
         uint8_t d[17] = {uint8_t(t.directoryWord >> 8), uint8_t(t.directoryWord),
                          uint8_t(t.chipId)};
         putSerial(d + 3, t);
         d[11] = uint8_t(layer);
         memcpy(d + 12, stamp, 5);
-        const int r = zr::transaction(handle, port, 'K', d, sizeof d, port.timeout3, false);
+        const int r = zr::transaction(handle, port, 'K', d, sizeof d, port.link.deleteMs, false);
         return r < 0 ? r : ZR_OK;
     }
     const int read = dir::readDirOnce(handle, port, t, 2000, true);
@@ -66,7 +57,7 @@ int32_t killDir(int32_t handle, zr::ZRPort& port, zr::ZRTrack& t, int32_t layer)
     if (read >= 0) {
         uint8_t d[6] = {uint8_t(layer)};
         memcpy(d + 1, stamp, 5);
-        r = zr::transaction(handle, port, 'K', d, sizeof d, port.timeout3, false);
+        r = zr::transaction(handle, port, 'K', d, sizeof d, port.link.deleteMs, false);
     }
     dir::enableRead(handle, port, 0);
     t.readTime = 0;
@@ -83,13 +74,13 @@ ZR_EXPORT int32_t ZR_EnableRead(int32_t handle, int32_t mode) {
 }
 
 ZR_EXPORT int32_t ZR_ReadDirEx(int32_t handle, int32_t track, int32_t limitMs, int32_t keep) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         return dir::readDirOnce(handle, p, t, limitMs, keep != 0);
     });
 }
 
 ZR_EXPORT int32_t _ZR_ReadDir(int32_t handle, int32_t track, int32_t limitMs, int32_t keep) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         return dir::readDir(handle, p, t, limitMs, keep != 0);
     });
 }
@@ -99,21 +90,21 @@ ZR_EXPORT int32_t ZR_ReadDir(int32_t handle, int32_t track, int32_t limitMs) {
 }
 
 ZR_EXPORT int32_t ZR_SetReadingDevice(int32_t handle, int16_t code) {
-    return onPort(handle, [&](zr::ZRPort& p) { p.readingDevice = code; });
+    return setReaderSwitch(handle, &zr::ReaderState::readingDevice, code);
 }
 ZR_EXPORT int32_t ZR_SetExtDir(int32_t handle, int32_t on) {
-    return onPort(handle, [&](zr::ZRPort& p) { p.extendedDirectory = on; });
+    return setReaderSwitch(handle, &zr::ReaderState::extendedDirectory, on != 0);
 }
 ZR_EXPORT int32_t ZR_SetFreespace(int32_t handle, int32_t on) {
-    return onPort(handle, [&](zr::ZRPort& p) { p.freeSpace = on; });
+    return setReaderSwitch(handle, &zr::ReaderState::freeSpace, on != 0);
 }
 ZR_EXPORT int32_t ZR_SetCompatibilityFlag(int32_t handle, int32_t on) {
-    return onPort(handle, [&](zr::ZRPort& p) { p.compatibility = on; });
+    return setReaderSwitch(handle, &zr::ReaderState::compatibility, on != 0);
 }
 
 ZR_EXPORT int32_t ZR_SearchTrack(int32_t handle, int32_t track, int32_t apid, int32_t coid,
                                  int32_t limitMs) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         if (!dir::directoryFresh(p, t)) {
             const int r = dir::readDir(handle, p, t, limitMs, false);
             if (r < 0) return r;
@@ -129,6 +120,6 @@ ZR_EXPORT int32_t ZR_SearchTrack(int32_t handle, int32_t track, int32_t apid, in
 }
 
 ZR_EXPORT int32_t ZR_KillDir(int32_t handle, int32_t track, int32_t layer) {
-    return onPortAndTrack(
+    return zr::withPortAndTrack(
         handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) { return killDir(handle, p, t, layer); });
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "frame/handles.h"
 #include "zorlink32.h"
 
 #define ZR_EXPORT extern "C" ZR_API
@@ -21,6 +22,25 @@ int32_t guarded(Fn&& fn) noexcept {
     } catch (...) {
         return ZR_E_HANDLE;
     }
+}
+
+// fn(port) for a valid comm handle; ZR_E_HANDLE otherwise.
+template <typename Fn>
+int32_t withPort(int32_t handle, Fn&& fn) {
+    ZRPort* port = portFor(handle);
+    return port ? fn(*port) : ZR_E_HANDLE;
+}
+
+// fn(port, track) inside guarded() for a valid comm handle and track
+// handle; ZR_E_HANDLE otherwise.
+template <typename Fn>
+int32_t withPortAndTrack(int32_t handle, int32_t track, Fn&& fn) noexcept {
+    return guarded([&] {
+        ZRPort* port = portFor(handle);
+        ZRTrack* t = trackFor(track);
+        if (port == nullptr || t == nullptr) return ZR_E_HANDLE;
+        return fn(*port, *t);
+    });
 }
 
 }  // namespace zr

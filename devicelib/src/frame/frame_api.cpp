@@ -5,6 +5,7 @@
 #include "frame/c_boundary.h"
 #include "frame/handles.h"
 #include "frame/settings.h"
+#include "printer/printer_backend.h"
 
 using namespace zr;
 
@@ -24,7 +25,7 @@ ZR_EXPORT int32_t CloseZRHandle(int32_t handle) {
 
 ZR_EXPORT int32_t GetFileHandle(int32_t handle) {
     ZRPort* p = portFor(handle);
-    return p && p->osHandle >= 0 ? p->osHandle : 0;
+    return p && p->connection.osHandle >= 0 ? p->connection.osHandle : 0;
 }
 ZR_EXPORT int32_t ZR_GetFileHandle(int32_t handle) {
     return GetFileHandle(handle);
@@ -32,11 +33,11 @@ ZR_EXPORT int32_t ZR_GetFileHandle(int32_t handle) {
 
 ZR_EXPORT int32_t ZR_GetUsbReadHandle(int32_t handle) {
     ZRPort* p = portFor(handle);
-    return p ? p->usbReadHandle : 0;
+    return p ? p->connection.usbReadHandle : 0;
 }
 ZR_EXPORT int32_t ZR_GetUsbWriteHandle(int32_t handle) {
     ZRPort* p = portFor(handle);
-    return p ? p->usbWriteHandle : 0;
+    return p ? p->connection.usbWriteHandle : 0;
 }
 
 ZR_EXPORT int32_t SetZRConstants(int32_t apid, int32_t coid) {
@@ -111,9 +112,20 @@ ZR_EXPORT const char* ZR_GetErrorText(int32_t handle) {
     ZRPort* p = portFor(handle);
     if (!p) return "invalid handle";
     // Port numbers compare unsigned: a TCP address is always "401 or above".
-    uint32_t port = static_cast<uint32_t>(p->portNumber);
-    if ((port <= 300 && !p->opos) || port >= 401) return "generic CODER/ZR/OPOS error";
-    return p->printerErrorText;
+    uint32_t port = static_cast<uint32_t>(p->connection.portNumber);
+    if ((port <= 300 && !p->link.opos) || port >= 401) return "generic CODER/ZR/OPOS error";
+    return p->printer->errorText();
+}
+
+ZR_EXPORT const char* ZR_GetErrorMessage(int32_t code) {
+    switch (code) {  // a number given twice in the table does not compile
+#define ZR_ERROR_CASE(name, number, text) \
+    case name:                            \
+        return text;
+        ZR_ERROR_TABLE(ZR_ERROR_CASE)
+#undef ZR_ERROR_CASE
+    }
+    return code < ZR_E_DEVICE_BASE ? ZR_GetErrorMessage(ZR_E_DEVICE_BASE) : "unknown result code";
 }
 
 ZR_EXPORT int32_t GetVersionNumber(void) {

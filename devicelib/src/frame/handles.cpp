@@ -49,7 +49,7 @@ int32_t createPort() {
     auto& table = portTable();
     for (size_t i = 0; i < table.size(); ++i) {
         if (table[i]) continue;
-        table[i].reset(new (std::nothrow) ZRPort());
+        table[i].reset(new (std::nothrow) ZRPort(static_cast<int32_t>(i)));
         return table[i] ? static_cast<int32_t>(i) : ZR_E_MEMORY;
     }
     return ZR_E_HANDLE;

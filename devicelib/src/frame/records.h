@@ -1,6 +1,7 @@
 // The two records behind the library's handles: ZRPort (one open device,
 // comm handles 0..15) and ZRTrack (one carrier image, track handles
-// 16..1039). Every concern of the library keeps its per-handle state here.
+// 16..1039). A port's state is kept by concern, each part defined next to
+// the code that uses it.
 //
 // Ownership: the records live in the handle tables (handles.h) from
 // creation until ZR_CloseHandle; pointers handed out by portFor()/trackFor()
@@ -11,94 +12,29 @@
 #include <cstdint>
 #include <memory>
 
+#include "link/link_state.h"
+#include "port/connection_state.h"
+#include "printer/printer_state.h"
+#include "reader/reader_state.h"
 #include "zorlink32.h"
 
 namespace zr {
 
-class Transport;   // byte transport behind a port (port/transport.h)
-class UsbChannel;  // packet transport behind a USB port (port/usb_channel.h)
-
-// Default time limits of a port, in milliseconds.
-inline constexpr int32_t kDefaultAckTimeout = 1400;
-inline constexpr int32_t kDefaultAnswerTimeout = 2000;
-inline constexpr int32_t kDefaultDeleteTimeout = 2000;
-inline constexpr int32_t kDefaultLongTimeout = 10000;
-inline constexpr int32_t kDefaultReadTimeout = 100;
-
-inline constexpr int kAnswerBufferSize = 256;
-inline constexpr int kMaxAnswerData = 253;
-inline constexpr int kStreamBufferSize = 255;
-inline constexpr int kPrinterErrorTextSize = 64;
-
-// Port kinds, from the port number.
-enum class PortKind : uint8_t { None, Serial, Parallel, Usb, NoPort, Tcp };
+class PrinterBackend;  // printer/printer_backend.h
 
 struct ZRPort {
-    ZRPort();
+    explicit ZRPort(int32_t handle = -1);  // the handle's printer is selected at once
     ~ZRPort();
     ZRPort(const ZRPort&) = delete;
     ZRPort& operator=(const ZRPort&) = delete;
 
-    ZRReadFunc readFunc;     // built-in reader unless replaced by ZR_SetReadFunc
-    ZRWriteFunc writeFunc;   // built-in writer unless replaced by ZR_SetWriteFunc
-    int osHandle = -1;       // serial/parallel file descriptor, -1 = none
-    int redirectHandle = 0;  // ZR_SetFileHandle: output goes to this fd, 0 = none
-    int usbReadHandle = 0;   // USB channel descriptors (0 = none)
-    int usbWriteHandle = 0;
-    uint8_t targetAddress = 1;
-    uint8_t sourceAddress = 0;
-    uint8_t abortKey = 27;
-    int32_t readTimeout = kDefaultReadTimeout;  // directory reuse time (ms)
-    uint8_t answer[kAnswerBufferSize] = {};     // answer data of the last answer
-    int32_t answerLength = 0;
-    int32_t answerSource = 0;
-    uint8_t answerCommand = 0;
-    int32_t reinitCount = 0;
-    int32_t repeatCount = 0;
-    uint32_t rxTimeouts = 0, rxErrors = 0, txTimeouts = 0, txErrors = 0;
-    int32_t portNumber = 0;
-    int32_t baudrate = 0, dataBits = 0, stopBits = 0;
-    char parity = 0;
-    int32_t flags = 0;              // bit 0: no checksum test, no ack; bits 2/3: write flags
-    int32_t parallelBase = 0;       // nonzero when the parallel port gives register access
-    int32_t readerSwitched = 0;     // LPT coder switched to its reader
-    int32_t bll4 = 0;               // one send per command, extended forms
-    int32_t freeSpace = 0;          // directory/track through "f"
-    int32_t binaryFrames = 0;       // binary link frames
-    int32_t opos = 0;               // OPOS device behind a serial port
-    int32_t sizeCheck = 0;          // length byte in "A" answers
-    int32_t driverLpt = 0;          // parallel port through the port I/O layer
-    int32_t newReaderCommands = 0;  // ZR_SetZRNew
-    int32_t speedOptimizing = 0;    // ZR_EnableSpeedOptimizing
-    int32_t extendedDirectory = 0;  // ZR_SetExtDir
-    int32_t sioProtocol = 0;        // SIO frames
-    int16_t readingDevice = 20;     // ZR_SetReadingDevice
-    int32_t trayIndex = 0;          // ZR_ChooseTray - 1
-    int32_t targetPosition = 1;     // ZR_SetTargetPosition
-    int32_t cutCommand = 0, metamorphosis = 0, compatibility = 0;
-    int16_t lastCarrierType = 0;
-    uint32_t lastSerialLow = 0, lastSerialHigh = 0;
-    // The stream buffer of bytes received but not yet read lives in the
-    // parallel and TCP transports (port/), next to the thread that fills it.
-    int32_t savedLptWriteTimeout = -1;  // -1 = none saved
-    int32_t cachedStrobeTime = 0, cachedEraseStrobeTime = 0;
-    int32_t cachedPrintStrobeTime = 0, cachedPrintEraseTime = 0;
-    char printerErrorText[kPrinterErrorTextSize] = {};
-    int32_t timeout1 = kDefaultAckTimeout;
-    int32_t timeout2 = kDefaultAnswerTimeout;
-    int32_t timeout3 = kDefaultDeleteTimeout;
-    int32_t timeout4 = kDefaultLongTimeout;
-    int socket = -1;                  // TCP connection, -1 = none
-    int32_t userReadFunc = 0;         // the caller installed a read function
-    UsbChannel* usbAccess = nullptr;  // USB access handle (owned by `usb`)
-
-    // Connection objects; at most one of them is open.
-    PortKind kind = PortKind::None;
-    std::unique_ptr<Transport> transport;
-    std::unique_ptr<UsbChannel> usb;
-    // Raw frame being received (link, SIO) before it is decoded.
-    uint8_t frame[kAnswerBufferSize] = {};
-    int32_t frameLength = 0;
+    const int32_t handle;                     // its comm handle
+    PortConnection connection;                // port/: how bytes reach the device
+    LinkState link;                           // link/: frames, limits, counters
+    LinkAnswer answer;                        // link/: the last answer
+    ReaderState reader;                       // reader/, carrier/: command forms, last carrier
+    PrinterSettings printerSettings;          // printer/: settings of every kind
+    std::unique_ptr<PrinterBackend> printer;  // printer/: never null
 };
 
 struct ZRTrack {

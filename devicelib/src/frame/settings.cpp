@@ -1,26 +1,34 @@
 #include "frame/settings.h"
 
-#include <time.h>
+#include <atomic>
 
 namespace zr {
+
+namespace {
+// The TCP receive thread reads it too.
+std::atomic<common::Clock*> installed{nullptr};
+}  // namespace
 
 Settings& settings() {
     static Settings s;
     return s;
 }
 
+common::Clock& clock() {
+    common::Clock* c = installed.load(std::memory_order_acquire);
+    return c ? *c : common::SystemClock();
+}
+
+void installClock(common::Clock* clock) {
+    installed.store(clock, std::memory_order_release);
+}
+
 uint32_t tickMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
-                                 static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(clock().SteadyMs());
 }
 
 void sleepMs(int32_t ms) {
-    if (ms <= 0) return;
-    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
+    clock().Sleep(ms);
 }
 
 }  // namespace zr

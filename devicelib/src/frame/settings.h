@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/clock.h"
 #include "zorlink32.h"
 
 namespace zr {
@@ -26,10 +27,18 @@ inline void setLastError(int32_t code) {
     settings().lastError = code;
 }
 
-// Milliseconds of a monotonic clock (wraps after 49 days, as the original's
-// tick count does; compare differences only).
+// The clock every wait of the library measures and sleeps on: the machine's,
+// unless a test, benchmark or fuzzer of the library installed another (a
+// common::ManualClock, so that pauses and time-outs cost no real time).
+// Install before the first call into the library and restore with nullptr
+// when done; the clock must outlive its use.
+common::Clock& clock();
+void installClock(common::Clock* clock);
+
+// Milliseconds of the clock's steady time (wraps after 49 days, as the
+// original's tick count does; compare differences only).
 uint32_t tickMs();
-// Sleeps the calling thread.
+// Sleeps the calling thread on the clock.
 void sleepMs(int32_t ms);
 
 // A device status byte as a result: 0x80 is success (0), 0xF3 is 100,

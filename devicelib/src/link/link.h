@@ -1,11 +1,11 @@
 // The link engine: receiving frames, awaiting answers, sending with
 // acknowledgement and repeats, and the transaction every device command
 // runs through. Reader, printer and carrier commands call these with the
-// port's time limits (port.timeout2 for ordinary answers, timeout3 for
-// directory deletion, timeout4 for long commands).
+// port's time limits (port.link.answerMs for ordinary answers, deleteMs for
+// directory deletion, longMs for long commands).
 //
-// After a transaction the answer is in the port: answerCommand (letter),
-// answerSource, answer[0 .. answerLength) (data; the rest zeroed).
+// After a transaction the answer is in port.answer: command (letter),
+// source, data[0 .. length) (the rest zeroed).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,12 @@ int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool a
 // acknowledges it (unless flags bit 0 or it is an acknowledgement). 0 or a
 // negative code; counts RX timeouts and errors.
 int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowAbort);
+
+// Whether a received frame gets a "Q": not with ZR_FLAG_NO_CHECK, and not
+// for an acknowledgement itself.
+bool acknowledges(const ZRPort& port, uint8_t command);
+// Sends the "Q" acknowledgement frame (not waiting for anything).
+void sendAcknowledgement(int32_t handle, ZRPort& port);
 
 // ZR_S: one frame with acknowledgement and repeats. 0, -10, -12, -19, a
 // write error.
@@ -51,9 +57,5 @@ int32_t writeBytes(int32_t handle, ZRPort& port, const uint8_t* bytes, int32_t l
 // Stores a received frame as the port's answer.
 void storeAnswer(ZRPort& port, uint8_t source, uint8_t command, const uint8_t* data,
                  int32_t length);
-
-inline bool binaryFrames(const ZRPort& port) {
-    return port.binaryFrames || port.opos;
-}
 
 }  // namespace zr

@@ -4,20 +4,15 @@
 #include "frame/c_boundary.h"
 #include "frame/handles.h"
 #include "link/link.h"
+#include "printer/printer_backend.h"
 
 using namespace zr;
 
 namespace {
 
-template <typename Fn>
-int32_t withPort(int32_t handle, Fn&& fn) {
-    ZRPort* p = portFor(handle);
-    return p ? fn(*p) : ZR_E_HANDLE;
-}
-
-int32_t setSwitch(int32_t handle, int32_t ZRPort::*field, int32_t on) {
+int32_t setSwitch(int32_t handle, bool LinkState::*field, int32_t on) {
     return withPort(handle, [&](ZRPort& p) {
-        p.*field = on ? 1 : 0;
+        p.link.*field = on != 0;
         return ZR_OK;
     });
 }
@@ -39,21 +34,14 @@ ZR_EXPORT int32_t ZR_R(int32_t handle, int32_t timeoutMs, int32_t allowAbort, vo
         LinkFrame frame;
         int32_t n = receiveLinkFrame(handle, p, timeoutMs, allowAbort != 0, frame);
         if (n < 0) {
-            ++(n == -12 ? p.rxTimeouts : p.rxErrors);
+            ++(n == ZR_E_TIMEOUT ? p.link.counters.rxTimeouts : p.link.counters.rxErrors);
             return n;
         }
         storeAnswer(p, frame.source, frame.command, frame.data, frame.length);
-        if (!(p.flags & 1) && frame.command != 'Q') {
-            uint8_t ack[kFrameCapacity];
-            int32_t len =
-                binaryFrames(p)
-                    ? encodeBinaryFrame(p.targetAddress, p.sourceAddress, 'Q', nullptr, 0, ack)
-                    : encodeAsciiFrame(p.targetAddress, p.sourceAddress, 'Q', nullptr, 0, ack);
-            (void)writeBytes(handle, p, ack, len);
-        }
+        if (acknowledges(p, frame.command)) sendAcknowledgement(handle, p);
         if (buffer && bufferSize > 0) {
             int32_t copy = n < bufferSize - 1 ? n : bufferSize - 1;
-            std::memcpy(buffer, p.frame, static_cast<size_t>(copy));
+            std::memcpy(buffer, p.link.frame, static_cast<size_t>(copy));
             static_cast<uint8_t*>(buffer)[copy] = 0;
         }
         return n;
@@ -64,18 +52,18 @@ ZR_EXPORT int32_t ZR_SendCommand(int32_t handle, char command, const void* data,
                                  int32_t length, int32_t answerSize) {
     return withPort(handle, [&](ZRPort& p) {
         if (length < 0 || (!data && length > 0)) return ZR_E_UNEXPECTED;
-        int32_t limit = answer ? p.timeout2 + 1000 : -1;
+        int32_t limit = answer ? p.link.answerMs + 1000 : -1;
         int32_t r = transaction(handle, p, static_cast<uint8_t>(command),
                                 static_cast<const uint8_t*>(data), length, limit, false);
         if (!answer) return r;
         // Device statuses ("F" answers) go to the caller in byte 0 with the
         // data; library errors and rejections are returned as they are.
-        if (r < 0 && p.answerCommand != 'F') return r;
-        int32_t need = p.answerLength + 1;
+        if (r < 0 && p.answer.command != 'F') return r;
+        int32_t need = p.answer.length + 1;
         if (answerSize < need) return ZR_E_SHORT;
         auto* out = static_cast<uint8_t*>(answer);
         out[0] = static_cast<uint8_t>(r);
-        std::memcpy(out + 1, p.answer, static_cast<size_t>(p.answerLength));
+        std::memcpy(out + 1, p.answer.data, static_cast<size_t>(p.answer.length));
         return need;
     });
 }
@@ -86,25 +74,25 @@ ZR_EXPORT int32_t ZR_Init(int32_t handle, uint16_t parameter) {
 
 ZR_EXPORT int32_t ZR_GetRXByte(int32_t handle, int32_t index) {
     return withPort(handle, [&](ZRPort& p) {
-        if (index < 0 || index >= p.answerLength) return ZR_E_SHORT;
-        return static_cast<int32_t>(p.answer[index]);
+        if (index < 0 || index >= p.answer.length) return ZR_E_SHORT;
+        return static_cast<int32_t>(p.answer.data[index]);
     });
 }
 
 ZR_EXPORT int32_t ZR_GetRepeats(int32_t handle) {
-    return withPort(handle, [](ZRPort& p) { return p.repeatCount; });
+    return withPort(handle, [](ZRPort& p) { return p.link.repeatCount; });
 }
 
 ZR_EXPORT int32_t ZR_SetTargetAddress(int32_t handle, uint8_t address) {
     return withPort(handle, [&](ZRPort& p) {
-        p.targetAddress = address;
+        p.link.targetAddress = address;
         return ZR_OK;
     });
 }
 
 ZR_EXPORT int32_t ZR_SetSourceAddress(int32_t handle, uint8_t address) {
     return withPort(handle, [&](ZRPort& p) {
-        p.sourceAddress = address;
+        p.link.sourceAddress = address;
         return ZR_OK;
     });
 }
@@ -112,8 +100,8 @@ ZR_EXPORT int32_t ZR_SetSourceAddress(int32_t handle, uint8_t address) {
 ZR_EXPORT int32_t ZR_GetDeviceAddress(int32_t handle) {
     return withPort(handle, [&](ZRPort& p) {
         int32_t r = sendWithRepeats(handle, p, 'N', nullptr, 0, true, nullptr);
-        if (r == 0) return static_cast<int32_t>(p.targetAddress);
-        if (r == -12) return p.answerSource;
+        if (r == 0) return static_cast<int32_t>(p.link.targetAddress);
+        if (r == ZR_E_TIMEOUT) return p.answer.source;
         return r;
     });
 }
@@ -122,7 +110,7 @@ ZR_EXPORT int32_t ZR_SetTimeout(int32_t handle, int32_t kind, int32_t millisecon
     return withPort(handle, [&](ZRPort& p) {
         static constexpr int32_t kDefaults[] = {kDefaultAckTimeout, kDefaultAnswerTimeout,
                                                 kDefaultDeleteTimeout, kDefaultLongTimeout};
-        int32_t* slots[] = {&p.timeout1, &p.timeout2, &p.timeout3, &p.timeout4};
+        int32_t* slots[] = {&p.link.ackMs, &p.link.answerMs, &p.link.deleteMs, &p.link.longMs};
         if (kind < 1 || kind > 4) return ZR_E_UNEXPECTED;
         *slots[kind - 1] = milliseconds < 1 ? kDefaults[kind - 1] : milliseconds;
         return ZR_OK;
@@ -131,62 +119,68 @@ ZR_EXPORT int32_t ZR_SetTimeout(int32_t handle, int32_t kind, int32_t millisecon
 
 ZR_EXPORT int32_t ZR_SetReadTimeout(int32_t handle, int32_t milliseconds) {
     return withPort(handle, [&](ZRPort& p) {
-        p.readTimeout = milliseconds < 0 ? kDefaultReadTimeout : milliseconds;
+        p.reader.directoryReuseMs = milliseconds < 0 ? kDefaultDirectoryReuse : milliseconds;
         return ZR_OK;
     });
 }
 
 ZR_EXPORT int32_t ZR_SetFlags(int32_t handle, int32_t flags) {
     return withPort(handle, [&](ZRPort& p) {
-        p.flags = flags;
+        p.link.flags = flags;
         return ZR_OK;
     });
 }
 
 ZR_EXPORT int32_t ZR_SetBinaryMode(int32_t handle, int32_t on) {
-    return setSwitch(handle, &ZRPort::binaryFrames, on);
+    return setSwitch(handle, &LinkState::binaryFrames, on);
 }
 
 ZR_EXPORT int32_t ZR_SetBLL4(int32_t handle, int32_t on) {
-    return setSwitch(handle, &ZRPort::bll4, on);
+    return setSwitch(handle, &LinkState::bll4, on);
 }
 
 ZR_EXPORT int32_t ZR_SetSioProtocol(int32_t handle, int32_t on) {
     return withPort(handle, [&](ZRPort& p) {
-        p.sioProtocol = on ? 1 : 0;
-        if (on) p.bll4 = 1;
+        p.link.sioProtocol = on != 0;
+        if (on) p.link.bll4 = true;
         return ZR_OK;
     });
 }
 
 ZR_EXPORT int32_t ZR_SetOpos(int32_t handle, int32_t on) {
     return withPort(handle, [&](ZRPort& p) {
-        p.opos = on ? 1 : 0;
-        if (on) p.binaryFrames = p.bll4 = 1;
+        p.link.opos = on != 0;
+        if (on) p.link.binaryFrames = p.link.bll4 = true;
+        selectPrinter(p);  // a serial port's printer is an OPOS coder or none
         return ZR_OK;
     });
 }
 
 ZR_EXPORT int32_t ZR_SetSizeCheck(int32_t handle, int32_t on) {
-    return setSwitch(handle, &ZRPort::sizeCheck, on);
+    return setSwitch(handle, &LinkState::sizeCheck, on);
 }
 
 ZR_EXPORT int32_t ZR_GetRxTimeouts(int32_t handle) {
-    return withPort(handle, [](ZRPort& p) { return static_cast<int32_t>(p.rxTimeouts); });
+    return withPort(handle,
+                    [](ZRPort& p) { return static_cast<int32_t>(p.link.counters.rxTimeouts); });
 }
 ZR_EXPORT int32_t ZR_GetRxErrors(int32_t handle) {
-    return withPort(handle, [](ZRPort& p) { return static_cast<int32_t>(p.rxErrors); });
+    return withPort(handle,
+                    [](ZRPort& p) { return static_cast<int32_t>(p.link.counters.rxErrors); });
 }
 ZR_EXPORT int32_t ZR_GetTxTimeouts(int32_t handle) {
-    return withPort(handle, [](ZRPort& p) { return static_cast<int32_t>(p.txTimeouts); });
+    return withPort(handle,
+                    [](ZRPort& p) { return static_cast<int32_t>(p.link.counters.txTimeouts); });
 }
 ZR_EXPORT int32_t ZR_GetTxErrors(int32_t handle) {
-    return withPort(handle, [](ZRPort& p) { return static_cast<int32_t>(p.txErrors); });
+    return withPort(handle,
+                    [](ZRPort& p) { return static_cast<int32_t>(p.link.counters.txErrors); });
 }
 
 ZR_EXPORT int32_t ZR_ResetErrorCount(int32_t handle) {
     return withPort(handle, [](ZRPort& p) {
-        p.rxTimeouts = p.rxErrors = p.txTimeouts = p.txErrors = 0;
+        p.link.counters.rxTimeouts = p.link.counters.rxErrors = p.link.counters.txTimeouts =
+            p.link.counters.txErrors = 0;
         return ZR_OK;
     });
 }

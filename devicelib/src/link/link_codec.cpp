@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "zorlink32.h"
+
 namespace zr {
 namespace {
 
@@ -83,11 +85,10 @@ int32_t encodeBinaryFrame(uint8_t target, uint8_t source, uint8_t command, const
 
 int32_t decodeAsciiFrame(const uint8_t* raw, int32_t length, const DecodeRules& rules,
                          LinkFrame& out) {
-    constexpr int32_t kBad = -18;
-    if (length < 9 || (length - 9) % 2 != 0 || length > kMaxRawFrame) return kBad;
-    if (raw[0] != kFrameStart || raw[length - 1] != kFrameEnd) return kBad;
+    if (length < 9 || (length - 9) % 2 != 0 || length > kMaxRawFrame) return ZR_E_ASCII_CHECKSUM;
+    if (raw[0] != kFrameStart || raw[length - 1] != kFrameEnd) return ZR_E_ASCII_CHECKSUM;
     int target = hexPair(raw + 1), source = hexPair(raw + 3);
-    if (target < 0 || source < 0) return kBad;
+    if (target < 0 || source < 0) return ZR_E_ASCII_CHECKSUM;
     if (source == rules.ownSource) return kEchoFrame;
     out.target = static_cast<uint8_t>(target);
     out.source = static_cast<uint8_t>(source);
@@ -95,31 +96,30 @@ int32_t decodeAsciiFrame(const uint8_t* raw, int32_t length, const DecodeRules& 
     out.length = (length - 9) / 2;
     for (int32_t i = 0; i < out.length; ++i) {
         int v = hexPair(raw + 6 + 2 * i);
-        if (v < 0) return kBad;
+        if (v < 0) return ZR_E_ASCII_CHECKSUM;
         out.data[i] = static_cast<uint8_t>(v);
     }
     int check = hexPair(raw + length - 3);
-    if (check < 0) return kBad;
+    if (check < 0) return ZR_E_ASCII_CHECKSUM;
     if (!rules.noCheck) {
         uint8_t sum = 0;
         for (int32_t i = 1; i < length - 3; ++i) sum = static_cast<uint8_t>(sum + raw[i]);
-        if (static_cast<uint8_t>(~sum) != check) return kBad;
+        if (static_cast<uint8_t>(~sum) != check) return ZR_E_ASCII_CHECKSUM;
     }
-    return sizeOk(out, rules) ? 0 : kBad;
+    return sizeOk(out, rules) ? 0 : ZR_E_ASCII_CHECKSUM;
 }
 
 int32_t decodeBinaryFrame(uint8_t* raw, int32_t length, const DecodeRules& rules, LinkFrame& out,
                           int32_t* unescapedLength) {
-    constexpr int32_t kBad = -19;
-    if (length < 6 || length > kMaxRawFrame) return kBad;
-    if (raw[0] != kFrameStart || raw[length - 1] != kFrameEnd) return kBad;
+    if (length < 6 || length > kMaxRawFrame) return ZR_E_CHECKSUM;
+    if (raw[0] != kFrameStart || raw[length - 1] != kFrameEnd) return ZR_E_CHECKSUM;
     // Unescape the body in place; the write position never passes the read
     // position.
     int32_t w = 1;
     for (int32_t r = 1; r < length - 1; ++r) {
         uint8_t b = raw[r];
         if (b == kBinaryEscape) {
-            if (r + 1 >= length - 1) return kBad;  // escape without its partner
+            if (r + 1 >= length - 1) return ZR_E_CHECKSUM;  // escape without its partner
             b = static_cast<uint8_t>(raw[++r] - 0x60);
         }
         raw[w++] = b;
@@ -127,7 +127,7 @@ int32_t decodeBinaryFrame(uint8_t* raw, int32_t length, const DecodeRules& rules
     raw[w++] = kFrameEnd;
     *unescapedLength = w;
     int32_t body = w - 2;  // target .. checksum
-    if (body < 4) return kBad;
+    if (body < 4) return ZR_E_CHECKSUM;
     const uint8_t* b = raw + 1;
     if (b[1] == rules.ownSource) return kEchoFrame;
     out.target = b[0];
@@ -138,9 +138,9 @@ int32_t decodeBinaryFrame(uint8_t* raw, int32_t length, const DecodeRules& rules
     if (!rules.noCheck) {
         uint8_t sum = 0;
         for (int32_t i = 0; i < body - 1; ++i) sum = static_cast<uint8_t>(sum + b[i]);
-        if (static_cast<uint8_t>(~sum) != b[body - 1]) return kBad;
+        if (static_cast<uint8_t>(~sum) != b[body - 1]) return ZR_E_CHECKSUM;
     }
-    return sizeOk(out, rules) ? 0 : kBad;
+    return sizeOk(out, rules) ? 0 : ZR_E_CHECKSUM;
 }
 
 void frameText(const uint8_t* frame, int32_t length, bool binary, char* text) {

@@ -3,60 +3,61 @@
 
 #include "frame/settings.h"
 #include "link/link.h"
+#include "link/read_until.h"
 
 namespace zr {
 
 void storeAnswer(ZRPort& port, uint8_t source, uint8_t command, const uint8_t* data,
                  int32_t length) {
     if (length > kMaxAnswerData) length = kMaxAnswerData;
-    port.answerSource = source;
-    port.answerCommand = command;
-    std::memcpy(port.answer, data, static_cast<size_t>(length));
-    std::memset(port.answer + length, 0, sizeof port.answer - static_cast<size_t>(length));
-    port.answerLength = length;
+    port.answer.source = source;
+    port.answer.command = command;
+    std::memcpy(port.answer.data, data, static_cast<size_t>(length));
+    std::memset(port.answer.data + length, 0,
+                sizeof port.answer.data - static_cast<size_t>(length));
+    port.answer.length = length;
 }
 
 int32_t receiveLinkFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /*allowAbort*/,
                          LinkFrame& out) {
-    // The console abort key needs a console; a library has none, so only
-    // the idle callback can abort a wait.
-    if (!port.readFunc) return -2;
-    const bool binary = binaryFrames(port);
-    const DecodeRules rules{port.sourceAddress, (port.flags & 1) != 0, port.sizeCheck != 0};
-    const ZRIdleFunc idle = settings().idleFunc;
+    const bool binary = port.link.binary();
+    const DecodeRules rules{port.link.sourceAddress, port.link.hasFlag(ZR_FLAG_NO_CHECK),
+                            port.link.sizeCheck};
     FrameCollector collector;
-    const uint32_t start = tickMs();
-    for (;;) {
-        uint8_t byte = 0;
-        int32_t n = port.readFunc(handle, &byte, 1);
-        if (n < 0) return n;
-        if (n > 0 && collector.feed(byte)) {
-            int32_t length = collector.length();
-            int32_t r;
-            if (collector.overflowed()) {
-                r = binary ? -19 : -18;
-            } else if (binary) {
-                r = decodeBinaryFrame(collector.frame(), length, rules, out, &length);
-            } else {
-                r = decodeAsciiFrame(collector.frame(), length, rules, out);
-            }
-            if (r < 0) return r;
-            if (r == 0) {
-                std::memcpy(port.frame, collector.frame(), static_cast<size_t>(length));
-                port.frameLength = length;
-                return length;
-            }
-            // our own echo: go on reading
+    return readUntil(handle, port, timeoutMs, [&](uint8_t byte) -> std::optional<int32_t> {
+        if (!collector.feed(byte)) return std::nullopt;
+        int32_t length = collector.length();
+        int32_t r;
+        if (collector.overflowed()) {
+            r = binary ? ZR_E_CHECKSUM : ZR_E_ASCII_CHECKSUM;
+        } else if (binary) {
+            r = decodeBinaryFrame(collector.frame(), length, rules, out, &length);
+        } else {
+            r = decodeAsciiFrame(collector.frame(), length, rules, out);
         }
-        int32_t elapsed = static_cast<int32_t>(tickMs() - start);
-        if (timeoutMs != 0 && elapsed >= timeoutMs) return -12;
-        if (idle && idle(elapsed) == 0) return -11;
-    }
+        if (r < 0) return r;
+        if (r != 0) return std::nullopt;  // our own echo: go on reading
+        std::memcpy(port.link.frame, collector.frame(), static_cast<size_t>(length));
+        port.link.frameLength = length;
+        return length;
+    });
+}
+
+bool acknowledges(const ZRPort& port, uint8_t command) {
+    return !port.link.hasFlag(ZR_FLAG_NO_CHECK) && command != 'Q';
+}
+
+void sendAcknowledgement(int32_t handle, ZRPort& port) {
+    uint8_t ack[kFrameCapacity];
+    const uint8_t target = port.link.targetAddress, source = port.link.sourceAddress;
+    const int32_t n = port.link.binary() ? encodeBinaryFrame(target, source, 'Q', nullptr, 0, ack)
+                                         : encodeAsciiFrame(target, source, 'Q', nullptr, 0, ack);
+    (void)writeBytes(handle, port, ack, n);
 }
 
 int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowAbort) {
-    port.answerLength = 0;
-    port.answerCommand = 0;
+    port.answer.length = 0;
+    port.answer.command = 0;
     const uint32_t start = tickMs();
     LinkFrame frame;
     for (;;) {
@@ -64,30 +65,24 @@ int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t timeoutMs, bool allowA
         if (timeoutMs != 0) {
             left = timeoutMs - static_cast<int32_t>(tickMs() - start);
             if (left <= 0) {
-                ++port.rxTimeouts;
-                return -12;
+                ++port.link.counters.rxTimeouts;
+                return ZR_E_TIMEOUT;
             }
         }
         int32_t r = receiveLinkFrame(handle, port, left, allowAbort, frame);
-        if (r == -12) {
-            ++port.rxTimeouts;
+        if (r == ZR_E_TIMEOUT) {
+            ++port.link.counters.rxTimeouts;
             return r;
         }
         if (r < 0) {
-            ++port.rxErrors;
+            ++port.link.counters.rxErrors;
             return r;
         }
-        if (frame.target != port.sourceAddress) continue;  // for another host
+        if (frame.target != port.link.sourceAddress) continue;  // for another host
         storeAnswer(port, frame.source, frame.command, frame.data, frame.length);
-        if (!(port.flags & 1) && frame.command != 'Q') {
+        if (acknowledges(port, frame.command)) {
             sleepMs(10);  // the device turns its line around first
-            uint8_t ack[kFrameCapacity];
-            int32_t n = binaryFrames(port)
-                            ? encodeBinaryFrame(port.targetAddress, port.sourceAddress, 'Q',
-                                                nullptr, 0, ack)
-                            : encodeAsciiFrame(port.targetAddress, port.sourceAddress, 'Q', nullptr,
-                                               0, ack);
-            (void)writeBytes(handle, port, ack, n);
+            sendAcknowledgement(handle, port);
         }
         return 0;
     }

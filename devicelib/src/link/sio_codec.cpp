@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "zorlink32.h"
+
 namespace zr {
 namespace {
 
@@ -47,7 +49,7 @@ int32_t encodeSioAck(uint8_t deviceAddress, uint8_t* out) {
 }
 
 int32_t decodeSioFrame(const uint8_t* raw, int32_t length, SioFrame& out) {
-    if (length < 3 || raw[0] != kSioStart || raw[length - 1] != kSioEnd) return -1;
+    if (length < 3 || raw[0] != kSioStart || raw[length - 1] != kSioEnd) return ZR_E_HANDLE;
     // Unescape everything between start and end, remembering where the
     // last item (the checksum) began in the raw bytes.
     uint8_t body[kMaxSioRaw];
@@ -56,18 +58,18 @@ int32_t decodeSioFrame(const uint8_t* raw, int32_t length, SioFrame& out) {
         lastStart = r;
         uint8_t b = raw[r];
         if (b == kSioEscape) {
-            if (r + 1 >= length - 1) return -1;
+            if (r + 1 >= length - 1) return ZR_E_HANDLE;
             b = static_cast<uint8_t>(raw[++r] - 0x26);
         }
         body[n++] = b;
     }
-    if (n == 0) return -13;
+    if (n == 0) return ZR_E_NO_CARD;
     uint8_t sum = 0;
     for (int32_t i = 0; i < lastStart; ++i) sum = static_cast<uint8_t>(sum + raw[i]);
     int32_t fields = n - 1;  // without the checksum
-    if (fields == 0) return -13;
-    if (fields < 3 || body[1] != 0x01) return -1;
-    if (static_cast<uint8_t>(~sum) != body[n - 1]) return -55;
+    if (fields == 0) return ZR_E_NO_CARD;
+    if (fields < 3 || body[1] != 0x01) return ZR_E_HANDLE;
+    if (static_cast<uint8_t>(~sum) != body[n - 1]) return ZR_E_CHECK;
     out.kind = body[0];
     out.dest = body[1];
     out.source = body[2];

@@ -2,51 +2,42 @@
 
 #include "frame/settings.h"
 #include "link/link.h"
+#include "link/read_until.h"
 
 namespace zr {
 
 int32_t receiveSioFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /*allowAbort*/,
                         SioFrame& out) {
-    if (!port.readFunc) return -2;
-    const ZRIdleFunc idle = settings().idleFunc;
     SioCollector collector;
-    const uint32_t start = tickMs();
-    for (;;) {
-        uint8_t byte = 0;
-        int32_t n = port.readFunc(handle, &byte, 1);
-        if (n < 0) return n;
-        if (n > 0 && collector.feed(byte)) {
-            int32_t r = decodeSioFrame(collector.frame(), collector.length(), out);
-            if (r < 0) return r;
-            port.targetAddress = out.source;
-            if (out.hasCommand) {
-                storeAnswer(port, out.source, out.command, out.data, out.length);
-            } else {
-                port.answerSource = out.source;
-                port.answerLength = 0;
-            }
-            if (out.kind & 1) {
-                uint8_t ack[6];
-                (void)writeBytes(handle, port, ack, encodeSioAck(out.source, ack));
-            }
-            return 0;
+    return readUntil(handle, port, timeoutMs, [&](uint8_t byte) -> std::optional<int32_t> {
+        if (!collector.feed(byte)) return std::nullopt;
+        const int32_t r = decodeSioFrame(collector.frame(), collector.length(), out);
+        if (r < 0) return r;
+        port.link.targetAddress = out.source;
+        if (out.hasCommand) {
+            storeAnswer(port, out.source, out.command, out.data, out.length);
+        } else {
+            port.answer.source = out.source;
+            port.answer.length = 0;
         }
-        int32_t elapsed = static_cast<int32_t>(tickMs() - start);
-        if (timeoutMs != 0 && elapsed >= timeoutMs) return -12;
-        if (idle && idle(elapsed) == 0) return -11;
-    }
+        if (out.kind & 1) {
+            uint8_t ack[6];
+            (void)writeBytes(handle, port, ack, encodeSioAck(out.source, ack));
+        }
+        return ZR_OK;
+    });
 }
 
 int32_t sioExchange(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
                     int32_t length, int32_t answerTimeoutMs, bool allowAbort) {
-    if (length > kMaxSioData) return -10;
+    if (length > kMaxSioData) return ZR_E_TOO_LONG;
     uint8_t frame[kSioCapacity];
     int32_t w = writeBytes(handle, port, frame, encodeSioCommand(command, data, length, frame));
     if (w != 0) return w;
-    port.answerCommand = 0;
-    port.answerLength = 0;
+    port.answer.command = 0;
+    port.answer.length = 0;
     SioFrame in;
-    int32_t r = receiveSioFrame(handle, port, port.timeout1, allowAbort, in);
+    int32_t r = receiveSioFrame(handle, port, port.link.ackMs, allowAbort, in);
     if (r < 0) return r;
     // A device that answers at once without acknowledging first has given
     // the answer already.

@@ -1,5 +1,7 @@
 #include "masks/mask_layout.h"
 
+#include "zorlink32.h"
+
 namespace zorlink32::masks {
 
 int locateVar(const TdfMask& mask, MaskField field, int number, VarPlace* out) {
@@ -19,7 +21,7 @@ int locateVar(const TdfMask& mask, MaskField field, int number, VarPlace* out) {
         }
         sum += width;
     }
-    return kErrNoVariable;
+    return ZR_E_NO_VARIABLE;
 }
 
 int maskTotalBits(const TdfMask& mask, MaskField field) {
@@ -28,11 +30,11 @@ int maskTotalBits(const TdfMask& mask, MaskField field) {
     for (int i = 0; i < n; ++i) {
         const TdfVar var = mask.var(i);
         const int width = imageWidth(var.type, var.dimension);
-        if (width < 0) return kErrSize;
+        if (width < 0) return ZR_E_TABLE_RANGE;
         sum += width;
-        if (sum > kImageBits) return kErrSize;
+        if (sum > kImageBits) return ZR_E_TABLE_RANGE;
     }
-    if (field.position + field.width > kImageBits) return kErrSize;
+    if (field.position + field.width > kImageBits) return ZR_E_TABLE_RANGE;
     return sum;
 }
 

@@ -62,7 +62,7 @@ ZR_EXPORT int32_t ZR_SetTDFImage(const void* image, int32_t apid, int32_t lowCoi
 ZR_EXPORT int32_t GetNumOfMasks(int32_t apid) {
     return zr::guarded([&] {
         const TdfTable* t = tableFor(apid);
-        return t ? t->maskCount() : -1;
+        return t ? t->maskCount() : ZR_E_HANDLE;
     });
 }
 ZR_EXPORT int32_t ZR_GetNumOfMasks(int32_t apid) {
@@ -72,7 +72,7 @@ ZR_EXPORT int32_t ZR_GetNumOfMasks(int32_t apid) {
 ZR_EXPORT int32_t GetMaskNumber(int32_t apid, int32_t index) {
     return zr::guarded([&] {
         const TdfTable* t = tableFor(apid);
-        if (t == nullptr || index < 0 || index >= t->maskCount()) return -1;
+        if (t == nullptr || index < 0 || index >= t->maskCount()) return ZR_E_HANDLE;
         return t->mask(index).number();
     });
 }

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "zorlink32.h"
+
 namespace zorlink32::masks {
 
 namespace {
-constexpr int kErrRange = -20;
-constexpr int kErrNoDirectory = -23;
 
 // A caller's image carries no length: the table is parsed up to its own
 // end, trusting the caller that it holds the whole table.
@@ -33,10 +33,10 @@ MaskRegistry& MaskRegistry::instance() {
 }
 
 int MaskRegistry::setPath(const char* path) {
-    if (path == nullptr) return kErrNoDirectory;
+    if (path == nullptr) return ZR_E_TDF_PATH;
     const std::string p(path);
-    if (p.size() > kMaxPath) return kErrNoDirectory;
-    if (!p.empty() && !isDirectory(p)) return kErrNoDirectory;
+    if (p.size() > kMaxPath) return ZR_E_TDF_PATH;
+    if (!p.empty() && !isDirectory(p)) return ZR_E_TDF_PATH;
     path_ = p;
     return 0;
 }
@@ -51,10 +51,10 @@ int MaskRegistry::setFilename(const char* name, int apid, int lowCoid, int highC
     // A name is a plain file name inside the mask-table directory; one
     // with a path separator could reach elsewhere and is refused.
     if (name == nullptr || name[0] == 0 || strlen(name) > kMaxName || strchr(name, '/'))
-        return kErrNoTable;
+        return ZR_E_NO_TABLE;
     if (apid < 1 || apid > 511 || lowCoid < 1 || lowCoid > 8191 || highCoid < 1 || highCoid > 8191)
-        return kErrRange;
-    if (!isFile(joinPath(name))) return kErrNoDirectory;
+        return ZR_E_UNEXPECTED;
+    if (!isFile(joinPath(name))) return ZR_E_TDF_PATH;
     NamedEntry* slot = nullptr;
     for (auto& e : named_)
         if (!e.name.empty() && e.apid == apid && e.lowCoid == lowCoid && e.highCoid == highCoid) {
@@ -63,7 +63,7 @@ int MaskRegistry::setFilename(const char* name, int apid, int lowCoid, int highC
         }
     for (size_t i = 0; slot == nullptr && i < kNamedEntries; ++i)
         if (named_[i].name.empty()) slot = &named_[i];
-    if (slot == nullptr) return kErrNoTable;
+    if (slot == nullptr) return ZR_E_NO_TABLE;
     slot->name = name;
     slot->apid = apid;
     slot->lowCoid = lowCoid;
@@ -72,7 +72,7 @@ int MaskRegistry::setFilename(const char* name, int apid, int lowCoid, int highC
 }
 
 int MaskRegistry::setImage(const uint8_t* image, int apid, int lowCoid, int highCoid) {
-    if (image == nullptr) return kErrNoTable;
+    if (image == nullptr) return ZR_E_NO_TABLE;
     if (lowCoid >= 1) {
         NamedEntry* slot = nullptr;
         for (auto& e : named_)
@@ -83,7 +83,7 @@ int MaskRegistry::setImage(const uint8_t* image, int apid, int lowCoid, int high
             }
         for (size_t i = 0; slot == nullptr && i < kNamedEntries; ++i)
             if (named_[i].name.empty()) slot = &named_[i];
-        if (slot == nullptr) return kErrNoTable;
+        if (slot == nullptr) return ZR_E_NO_TABLE;
         slot->name = "X";
         slot->apid = apid;
         slot->lowCoid = lowCoid;
@@ -97,7 +97,7 @@ int MaskRegistry::setImage(const uint8_t* image, int apid, int lowCoid, int high
             e.image = callerImage(image);
             return 0;
         }
-    return kErrNoTable;
+    return ZR_E_NO_TABLE;
 }
 
 std::unique_ptr<MaskRegistry::Image> MaskRegistry::callerImage(const uint8_t* data) {

@@ -26,17 +26,9 @@
 #include <string>
 #include <vector>
 
-namespace zorlink32::masks {
+#include "zorlink32.h"
 
-enum : int {
-    kErrNoTable = -50,
-    kErrNoMask = -51,
-    kErrNoVariable = -52,
-    kErrType = -53,
-    kErrTooLarge = -54,
-    kErrCharset = -55,
-    kErrSize = -56,
-};
+namespace zorlink32::masks {
 
 constexpr size_t kTableHeaderSize = 88;
 constexpr size_t kMaskHeaderSize = 22;

@@ -9,16 +9,14 @@
 
 namespace zorlink32::masks {
 
-namespace {
-constexpr int kErrCheckTooNarrow = -61;
-}
+namespace {}
 
 int resolveMask(int apid, int coid, int number, MaskChoice* out) {
     const TdfTable* table = MaskRegistry::instance().find(apid, coid);
-    if (table == nullptr) return kErrNoTable;
+    if (table == nullptr) return ZR_E_NO_TABLE;
     const int index = table->findMask(number);
-    if (index < 0) return kErrNoMask;
-    if (maskTotalBits(*table, index) < 0) return kErrSize;
+    if (index < 0) return ZR_E_NO_MASK;
+    if (maskTotalBits(*table, index) < 0) return ZR_E_TABLE_RANGE;
     *out = {table, index};
     return 0;
 }
@@ -49,7 +47,7 @@ int selectMask(zr::ZRTrack& t, int apid, int number) {
 }
 
 int placeOf(const zr::ZRTrack& t, int number, VarPlace* out) {
-    if (!hasMask(t)) return kErrNoVariable;
+    if (!hasMask(t)) return ZR_E_NO_VARIABLE;
     return locateVar(maskOf(t), {t.maskFieldPosition, t.maskFieldWidth}, number, out);
 }
 
@@ -74,15 +72,15 @@ int setTimeVar(zr::ZRTrack& t, int number, const DateTime& value) {
 int readVar(const zr::ZRTrack& t, int number, int requestedType, VarValue* out) {
     VarPlace p{};
     if (int rc = placeOf(t, number, &p)) return rc;
-    if (requestedType != 0 && !typesAgree(requestedType, p.type)) return kErrType;
+    if (requestedType != 0 && !typesAgree(requestedType, p.type)) return ZR_E_VAR_TYPE;
     return readValue(t.image, p, out);
 }
 
 int defineCheckField(zr::ZRTrack& t, int number) {
     VarPlace p{};
     if (placeOf(t, number, &p) != 0) return 0;
-    if (p.type != 1) return kErrType;
-    if (p.dimension < 4) return kErrCheckTooNarrow;
+    if (p.type != 1) return ZR_E_VAR_TYPE;
+    if (p.dimension < 4) return ZR_E_CHECK_FIELD;
     writeField(t.image, size_t(p.position), size_t(p.dimension), 0);
     const int len = t.imageLength < 0 ? 0 : (t.imageLength > 256 ? 256 : t.imageLength);
     const int value = checkValue(t.serialLow, t.header, t.image, size_t(len), p.dimension);
@@ -91,7 +89,7 @@ int defineCheckField(zr::ZRTrack& t, int number) {
 }
 
 int prepareImage(zr::ZRTrack& t, int32_t headerWord, int32_t serial, int checkVariable) {
-    if (t.imageLength < 1 || !hasMask(t)) return kErrNoMask;
+    if (t.imageLength < 1 || !hasMask(t)) return ZR_E_NO_MASK;
     if (headerWord != 0) {
         t.header[0] = uint8_t(uint32_t(headerWord) >> 8);
         t.header[1] = uint8_t(headerWord);

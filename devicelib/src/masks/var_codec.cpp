@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "masks/bits.h"
+#include "zorlink32.h"
 
 namespace zorlink32::masks {
 
@@ -25,8 +26,8 @@ constexpr SpecialLetter kSpecialLetters[] = {
 };
 
 int commonChecks(const VarPlace& v, int requested) {
-    if (!typesAgree(requested, v.type)) return kErrType;
-    if (v.dimension < 0 || v.dimension > kMaxDimension) return kErrTooLarge;
+    if (!typesAgree(requested, v.type)) return ZR_E_VAR_TYPE;
+    if (v.dimension < 0 || v.dimension > kMaxDimension) return ZR_E_VALUE;
     return 0;
 }
 
@@ -86,14 +87,14 @@ int writeInt(uint8_t* image, const VarPlace& v, int32_t value, int requestedType
         copyBits(buf, 0, image, size_t(v.position), size_t(v.dimension));
         return 0;
     }
-    if (v.dimension < 32 && (u >> v.dimension) != 0) return kErrTooLarge;
+    if (v.dimension < 32 && (u >> v.dimension) != 0) return ZR_E_VALUE;
     writeField(image, size_t(v.position), size_t(v.dimension), u);
     return 0;
 }
 
 int writeTime(uint8_t* image, const VarPlace& v, const DateTime& t) {
     if (int rc = commonChecks(v, 3)) return rc;
-    if (v.dimension != imageWidth(v.type, v.dimension)) return kErrSize;
+    if (v.dimension != imageWidth(v.type, v.dimension)) return ZR_E_TABLE_RANGE;
     const uint64_t idx = uint64_t(monthIndex(t.year, t.mon));
     const uint64_t day = uint64_t(t.mday) & 31, hour = uint64_t(t.hour) & 31,
                    min = uint64_t(t.min) & 63;
@@ -118,13 +119,13 @@ int writeText(uint8_t* image, const VarPlace& v, const char* text) {
     const size_t len = strlen(text);
     uint8_t buf[kMaxDimension / 8] = {};
     if (v.type == 6) {
-        if (len > size_t(v.dimension / 8)) return kErrTooLarge;
+        if (len > size_t(v.dimension / 8)) return ZR_E_VALUE;
         memcpy(buf, text, len);
     } else {
-        if (len > size_t(v.dimension / 6)) return kErrTooLarge;
+        if (len > size_t(v.dimension / 6)) return ZR_E_VALUE;
         for (size_t i = 0; i < len; ++i) {
             const int code = sixBitCode(uint8_t(text[i]));
-            if (code < 0) return kErrCharset;
+            if (code < 0) return ZR_E_CHECK;
             writeField(buf, i * 6, 6, uint64_t(code));
         }
     }
@@ -133,7 +134,7 @@ int writeText(uint8_t* image, const VarPlace& v, const char* text) {
 }
 
 int readValue(const uint8_t* image, const VarPlace& v, VarValue* out) {
-    if (v.dimension < 0 || v.dimension > kMaxDimension) return kErrTooLarge;
+    if (v.dimension < 0 || v.dimension > kMaxDimension) return ZR_E_VALUE;
     out->integer = 0;
     out->time = DateTime{};
     out->text[0] = 0;
@@ -152,7 +153,7 @@ int readValue(const uint8_t* image, const VarPlace& v, VarValue* out) {
         case 3:
         case 4:
         case 5: {
-            if (v.dimension != imageWidth(v.type, v.dimension)) return kErrSize;
+            if (v.dimension != imageWidth(v.type, v.dimension)) return ZR_E_TABLE_RANGE;
             const uint64_t bits = readField(image, pos, size_t(v.width));
             DateTime& t = out->time;
             if (v.type == 4) {
@@ -171,21 +172,21 @@ int readValue(const uint8_t* image, const VarPlace& v, VarValue* out) {
         }
         case 6: {
             const int n = v.dimension / 8;
-            if (n > 254) return kErrTooLarge;
+            if (n > 254) return ZR_E_VALUE;
             copyBits(image, pos, reinterpret_cast<uint8_t*>(out->text), 0, size_t(n) * 8);
             out->text[n] = 0;
             return 0;
         }
         case 7: {
             const int n = v.dimension / 6;
-            if (n > 254) return kErrTooLarge;
+            if (n > 254) return ZR_E_VALUE;
             for (int i = 0; i < n; ++i)
                 out->text[i] = char(sixBitChar(int(readField(image, pos + size_t(i) * 6, 6))));
             out->text[n] = 0;
             return 0;
         }
         default:
-            return kErrType;
+            return ZR_E_VAR_TYPE;
     }
 }
 

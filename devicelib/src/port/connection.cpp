@@ -12,6 +12,8 @@
 #include "port/tcp_transport.h"
 #include "port/usb_channel.h"
 #include "port/usb_exchange.h"
+#include "port/write_all.h"
+#include "printer/printer_backend.h"
 
 namespace zr {
 namespace {
@@ -19,21 +21,10 @@ namespace {
 constexpr int32_t kNoPort = 500;
 constexpr int32_t kLptWriteTimeoutMs = 2000;
 
-bool writeAllTo(int fd, const unsigned char* bytes, int32_t length) {
-    int32_t done = 0;
-    while (done < length) {
-        ssize_t n = ::write(fd, bytes + done, static_cast<size_t>(length - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<int32_t>(n);
-    }
-    return true;
-}
-
 void installBuiltins(ZRPort& port) {
-    port.readFunc = builtinRead;
-    port.writeFunc = builtinWrite;
-    port.userReadFunc = 0;
+    port.connection.readFunc = builtinRead;
+    port.connection.writeFunc = builtinWrite;
+    port.connection.userReadFunc = false;
 }
 
 std::string mappedPath(const char* prefix, int32_t number, const std::string& fallback) {
@@ -44,81 +35,98 @@ std::string mappedPath(const char* prefix, int32_t number, const std::string& fa
 int32_t openTcpPort(ZRPort& port, uint32_t address, int32_t tcpPort) {
     installBuiltins(port);
     int32_t error = 0;
-    port.transport = openTcp(address, static_cast<uint16_t>(tcpPort), &error);
-    if (!port.transport) return error;
-    port.kind = PortKind::Tcp;
-    port.socket = port.transport->socket();
+    port.connection.transport = openTcp(address, static_cast<uint16_t>(tcpPort), &error);
+    if (!port.connection.transport) return error;
+    port.connection.kind = PortKind::Tcp;
+    port.connection.socket = port.connection.transport->socket();
     return 0;
 }
 
 int32_t openParallelPort(ZRPort& port, int32_t portNumber) {
     int32_t lpt = portNumber - 300;
     auto parallel = openParallel(mappedPath("LPT", lpt, "/dev/parport" + std::to_string(lpt - 1)));
-    if (!parallel) return -5;
-    if (parallel->hasRegisters()) {
-        // Register access through the kernel's parallel-port driver.
-        port.driverLpt = 1;
-        port.parallelBase = lpt == 1 ? 0x378 : lpt == 2 ? 0x278 : 0;
-    } else {
-        port.driverLpt = 0;
-        port.parallelBase = 0;
-        port.savedLptWriteTimeout = 0;  // nothing to put back on Linux
-        parallel->setWriteTimeout(kLptWriteTimeoutMs);
-    }
-    port.osHandle = parallel->fd();
-    port.transport = std::move(parallel);
-    port.kind = PortKind::Parallel;
+    if (!parallel) return ZR_E_OPEN;
+    // A plain file gets a write time limit; the parallel-port device runs
+    // its own handshake. Linux keeps no port setting to put back on close.
+    if (!parallel->hasRegisters()) parallel->setWriteTimeout(kLptWriteTimeoutMs);
+    port.connection.osHandle = parallel->fd();
+    port.connection.transport = std::move(parallel);
+    port.connection.kind = PortKind::Parallel;
     installBuiltins(port);
     return 0;
 }
 
 int32_t openSerialPort(ZRPort& port, int32_t portNumber) {
-    if (!isAllowedBaudrate(port.baudrate)) return -4;
-    if (portNumber == 32) return -5;
+    if (!isAllowedBaudrate(port.connection.baudrate)) return ZR_E_BAUDRATE;
+    if (portNumber == 32) return ZR_E_OPEN;
     SerialSettings s;
     s.path = mappedPath("COM", portNumber + 1, "/dev/ttyS" + std::to_string(portNumber));
-    s.baudrate = port.baudrate;
-    s.dataBits = port.dataBits;
-    s.stopBits = port.stopBits;
-    s.parity = port.parity;
-    port.transport = openSerial(s);
-    if (!port.transport) return -5;
-    port.osHandle = port.transport->fd();
-    port.kind = PortKind::Serial;
+    s.baudrate = port.connection.baudrate;
+    s.dataBits = port.connection.dataBits;
+    s.stopBits = port.connection.stopBits;
+    s.parity = port.connection.parity;
+    port.connection.transport = openSerial(s);
+    if (!port.connection.transport) return ZR_E_OPEN;
+    port.connection.osHandle = port.connection.transport->fd();
+    port.connection.kind = PortKind::Serial;
     installBuiltins(port);
     return 0;
 }
 
 int32_t openUsbPort(ZRPort& port, int32_t portNumber) {
     int32_t error = 0;
-    port.usb = openUsbChannel(portNumber - 400, &error);
-    if (!port.usb) return error ? error : -5;
-    port.usbAccess = port.usb.get();
-    port.usbReadHandle = port.usbWriteHandle = port.usb->handleValue();
-    port.kind = PortKind::Usb;
-    port.bll4 = 1;
+    port.connection.usb = openUsbChannel(portNumber - 400, &error);
+    if (!port.connection.usb) return error ? error : ZR_E_OPEN;
+    port.connection.usbAccess = port.connection.usb.get();
+    port.connection.usbReadHandle = port.connection.usbWriteHandle =
+        port.connection.usb->handleValue();
+    port.connection.kind = PortKind::Usb;
+    port.link.bll4 = true;
     if (usbOpenHandshake(port) != 0) {
         closePort(port);
-        return -5;
+        return ZR_E_OPEN;
     }
     return 0;
+}
+
+int32_t openConnection(ZRPort& port, int32_t portNumber, int32_t baudrate, int32_t dataBits,
+                       int32_t stopBits, char parity) {
+    port.connection.portNumber = portNumber;
+    PortKind kind = portKindFor(portNumber);
+    if (kind == PortKind::NoPort) return 0;
+    closePort(port);
+    if (kind == PortKind::Tcp)
+        return openTcpPort(port, static_cast<uint32_t>(portNumber), baudrate);
+    port.connection.dataBits = dataBits;
+    port.connection.stopBits = stopBits;
+    port.connection.parity = parity;
+    port.connection.baudrate = port.link.opos ? 38400 : baudrate;
+    switch (kind) {
+        case PortKind::Parallel:
+            return openParallelPort(port, portNumber);
+        case PortKind::Serial:
+            return openSerialPort(port, portNumber);
+        default:
+            return openUsbPort(port, portNumber);
+    }
 }
 
 }  // namespace
 
 int32_t builtinRead(int32_t handle, unsigned char* buffer, int32_t length) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (!port->transport) return -2;
-    return port->transport->read(buffer, length);
+    if (!port) return ZR_E_HANDLE;
+    if (!port->connection.transport) return ZR_E_NOT_OPEN;
+    return port->connection.transport->read(buffer, length);
 }
 
 int32_t builtinWrite(int32_t handle, const unsigned char* bytes, int32_t length) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (port->redirectHandle) return writeAllTo(port->redirectHandle, bytes, length) ? 0 : -7;
-    if (!port->transport) return -2;
-    return port->transport->write(bytes, length);
+    if (!port) return ZR_E_HANDLE;
+    if (port->connection.redirectHandle)
+        return writeAll(port->connection.redirectHandle, bytes, length, 0) ? 0 : ZR_E_WRITE;
+    if (!port->connection.transport) return ZR_E_NOT_OPEN;
+    return port->connection.transport->write(bytes, length);
 }
 
 PortKind portKindFor(int32_t portNumber) {
@@ -132,42 +140,27 @@ PortKind portKindFor(int32_t portNumber) {
 
 int32_t openPort(ZRPort& port, int32_t portNumber, int32_t baudrate, int32_t dataBits,
                  int32_t stopBits, char parity) {
-    port.portNumber = portNumber;
-    PortKind kind = portKindFor(portNumber);
-    if (kind == PortKind::NoPort) return 0;
-    closePort(port);
-    if (kind == PortKind::Tcp)
-        return openTcpPort(port, static_cast<uint32_t>(portNumber), baudrate);
-    port.dataBits = dataBits;
-    port.stopBits = stopBits;
-    port.parity = parity;
-    port.baudrate = port.opos ? 38400 : baudrate;
-    switch (kind) {
-        case PortKind::Parallel:
-            return openParallelPort(port, portNumber);
-        case PortKind::Serial:
-            return openSerialPort(port, portNumber);
-        default:
-            return openUsbPort(port, portNumber);
-    }
+    const int32_t r = openConnection(port, portNumber, baudrate, dataBits, stopBits, parity);
+    selectPrinter(port);
+    return r;
 }
 
 int32_t closePort(ZRPort& port) {
-    bool wasOpen = port.transport || port.usb;
-    port.transport.reset();
-    port.usb.reset();
-    port.usbAccess = nullptr;
-    port.osHandle = -1;
-    port.socket = -1;
-    port.usbReadHandle = port.usbWriteHandle = 0;
-    port.kind = PortKind::None;
-    return wasOpen ? 0 : -2;
+    bool wasOpen = port.connection.transport || port.connection.usb;
+    port.connection.transport.reset();
+    port.connection.usb.reset();
+    port.connection.usbAccess = nullptr;
+    port.connection.osHandle = -1;
+    port.connection.socket = -1;
+    port.connection.usbReadHandle = port.connection.usbWriteHandle = 0;
+    port.connection.kind = PortKind::None;
+    selectPrinter(port);
+    return wasOpen ? 0 : ZR_E_NOT_OPEN;
 }
 
 void shutdownConnection(int32_t /*handle*/, ZRPort& port) {
-    if (port.kind == PortKind::Usb) usbCloseHandshake(port);
+    if (port.connection.kind == PortKind::Usb) usbCloseHandshake(port);
     closePort(port);
-    port.savedLptWriteTimeout = -1;
 }
 
 }  // namespace zr

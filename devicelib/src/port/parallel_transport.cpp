@@ -12,6 +12,7 @@
 
 #include "frame/records.h"
 #include "frame/settings.h"
+#include "port/write_all.h"
 
 namespace zr {
 namespace {
@@ -51,7 +52,7 @@ class FileParallel final : public ParallelTransport {
         if (stream_.count == 0) {
             sleepMs(1);
             ssize_t n = ::read(fd_, stream_.bytes, sizeof stream_.bytes);
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return -6;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return ZR_E_READ;
             stream_.position = 0;
             stream_.count = n > 0 ? static_cast<int32_t>(n) : 0;
         }
@@ -59,21 +60,7 @@ class FileParallel final : public ParallelTransport {
     }
 
     int32_t write(const uint8_t* bytes, int32_t length) override {
-        uint32_t start = tickMs();
-        int32_t done = 0;
-        while (done < length) {
-            ssize_t n = ::write(fd_, bytes + done, static_cast<size_t>(length - done));
-            if (n > 0) {
-                done += static_cast<int32_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return -7;
-            int32_t left = writeTimeoutMs_ - static_cast<int32_t>(tickMs() - start);
-            if (left <= 0) return -7;
-            pollfd p{fd_, POLLOUT, 0};
-            ::poll(&p, 1, left);
-        }
-        return 0;
+        return writeAll(fd_, bytes, length, writeTimeoutMs_) ? 0 : ZR_E_WRITE;
     }
 
     void dropInput() override { stream_.count = stream_.position = 0; }
@@ -104,15 +91,15 @@ class DeviceParallel final : public ParallelTransport {
 
     int32_t readStatus() override {
         unsigned char v = 0;
-        return ioctl(fd_, PPRSTATUS, &v) == 0 ? v : -6;
+        return ioctl(fd_, PPRSTATUS, &v) == 0 ? v : ZR_E_READ;
     }
     int32_t writeControl(uint8_t value) override {
         unsigned char v = value;
-        return ioctl(fd_, PPWCONTROL, &v) == 0 ? 0 : -7;
+        return ioctl(fd_, PPWCONTROL, &v) == 0 ? 0 : ZR_E_WRITE;
     }
     int32_t writeData(uint8_t value) override {
         unsigned char v = value;
-        return ioctl(fd_, PPWDATA, &v) == 0 ? 0 : -7;
+        return ioctl(fd_, PPWDATA, &v) == 0 ? 0 : ZR_E_WRITE;
     }
 
     int32_t read(uint8_t* buffer, int32_t length) override {
@@ -147,7 +134,7 @@ class DeviceParallel final : public ParallelTransport {
                 if (st >= 0 && (st & 0xB0) == 0x90) break;
                 if (++passes >= 11000) {
                     writeControl(0x0C);
-                    return -7;
+                    return ZR_E_WRITE;
                 }
                 if (passes >= 10000) sleepMs(10);
             }
@@ -177,7 +164,7 @@ class DeviceParallel final : public ParallelTransport {
     // until the peripheral lowers its data-available line.
     int32_t nibbleRead(uint8_t* out, int32_t capacity) {
         int32_t st = readStatus();
-        if (st < 0) return -6;
+        if (st < 0) return ZR_E_READ;
         if (!(st & kStatusNotBusy)) {  // peripheral busy: nothing to read
             sleepMs(2);
             return 0;
@@ -217,7 +204,7 @@ class DeviceParallel final : public ParallelTransport {
         }
         writeControl(0x0C);
         sleepMs(2);
-        return missed ? -6 : count;
+        return missed ? ZR_E_READ : count;
     }
 
     int fd_;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "frame/settings.h"
+#include "port/write_all.h"
 
 namespace zr {
 namespace {
@@ -103,10 +104,11 @@ class SerialTransport final : public Transport {
 
     int32_t write(const uint8_t* bytes, int32_t length) override {
         for (int attempt = 0; attempt < kFailureLimit; ++attempt) {
-            if (fd_ >= 0 && writeAll(bytes, length)) return 0;
+            if (fd_ >= 0 && writeAll(fd_, bytes, length, writeTotalMs_ + writePerByteMs_ * length))
+                return 0;
             reopen();
         }
-        return -7;
+        return ZR_E_WRITE;
     }
 
     void dropInput() override {
@@ -117,7 +119,7 @@ class SerialTransport final : public Transport {
     int fd() const override { return fd_; }
 
     int32_t setWriteTimeout(int32_t ms) override {
-        if (fd_ < 0) return -8;
+        if (fd_ < 0) return ZR_E_SETUP;
         writeTotalMs_ = ms;
         writePerByteMs_ = 0;
         return 0;
@@ -125,15 +127,15 @@ class SerialTransport final : public Transport {
 
     int32_t setLine(int32_t line, bool on) override {
         int bits = line == 1 ? TIOCM_DTR : line == 2 ? TIOCM_RTS : 0;
-        if (!bits || fd_ < 0) return -16;
-        return ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0 ? 0 : -16;
+        if (!bits || fd_ < 0) return ZR_E_HANDSHAKE;
+        return ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0 ? 0 : ZR_E_HANDSHAKE;
     }
 
     int32_t getLine(int32_t line) override {
         static constexpr int kBits[] = {TIOCM_CTS, TIOCM_DSR, TIOCM_RNG, TIOCM_CAR};
-        if (line < 3 || line > 6 || fd_ < 0) return -18;
+        if (line < 3 || line > 6 || fd_ < 0) return ZR_E_ASCII_CHECKSUM;
         int status = 0;
-        if (ioctl(fd_, TIOCMGET, &status) != 0) return -18;
+        if (ioctl(fd_, TIOCMGET, &status) != 0) return ZR_E_ASCII_CHECKSUM;
         return (status & kBits[line - 3]) ? 1 : 0;
     }
 
@@ -160,26 +162,7 @@ class SerialTransport final : public Transport {
             }
             reopen();
         }
-        return -6;
-    }
-
-    bool writeAll(const uint8_t* bytes, int32_t length) {
-        uint32_t start = tickMs();
-        int32_t limit = writeTotalMs_ + writePerByteMs_ * length;
-        int32_t done = 0;
-        while (done < length) {
-            ssize_t n = ::write(fd_, bytes + done, static_cast<size_t>(length - done));
-            if (n > 0) {
-                done += static_cast<int32_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-            int32_t left = limit - static_cast<int32_t>(tickMs() - start);
-            if (left <= 0) return false;
-            pollfd p{fd_, POLLOUT, 0};
-            if (::poll(&p, 1, left) < 0 && errno != EINTR) return false;
-        }
-        return true;
+        return ZR_E_READ;
     }
 
     void reopen() {

@@ -72,7 +72,7 @@ class TcpTransport final : public Transport {
             ssize_t n =
                 ::send(socket_, bytes + done, static_cast<size_t>(length - done), MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return -7;
+            if (n <= 0) return ZR_E_WRITE;
             done += static_cast<int32_t>(n);
         }
         return 0;
@@ -145,7 +145,7 @@ bool connectWithin(int sock, const sockaddr_in& addr, int timeoutMs) {
 std::unique_ptr<Transport> openTcp(uint32_t address, uint16_t port, int32_t* error) {
     int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (sock < 0) {
-        *error = -8;
+        *error = ZR_E_SETUP;
         return nullptr;
     }
     sockaddr_in addr{};
@@ -154,7 +154,7 @@ std::unique_ptr<Transport> openTcp(uint32_t address, uint16_t port, int32_t* err
     addr.sin_port = htons(port);
     if (!connectWithin(sock, addr, kConnectTimeoutMs)) {
         ::close(sock);
-        *error = -5;
+        *error = ZR_E_OPEN;
         return nullptr;
     }
     int one = 1;

@@ -11,7 +11,12 @@
 
 #include <cstdint>
 
+#include "zorlink32.h"
+
 namespace zr {
+
+// Bytes a stream transport (parallel, TCP) holds between fill and read.
+inline constexpr int kStreamBufferSize = 255;
 
 class Transport {
   public:
@@ -28,10 +33,10 @@ class Transport {
     virtual int fd() const { return -1; }
     virtual int socket() const { return -1; }
     // Write total timeout; -8 when the OS refuses.
-    virtual int32_t setWriteTimeout(int32_t /*ms*/) { return -8; }
+    virtual int32_t setWriteTimeout(int32_t /*ms*/) { return ZR_E_SETUP; }
     // Handshake lines (1 DTR, 2 RTS / 3 CTS, 4 DSR, 5 RING, 6 RLSD).
-    virtual int32_t setLine(int32_t /*line*/, bool /*on*/) { return -16; }
-    virtual int32_t getLine(int32_t /*line*/) { return -18; }
+    virtual int32_t setLine(int32_t /*line*/, bool /*on*/) { return ZR_E_HANDSHAKE; }
+    virtual int32_t getLine(int32_t /*line*/) { return ZR_E_ASCII_CHECKSUM; }
 };
 
 class UsbChannel {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "port/port_map.h"
+#include "zorlink32.h"
 
 namespace zr {
 namespace {
@@ -27,18 +28,18 @@ class SocketChannel final : public UsbChannel {
 
     int32_t writePacket(const uint8_t* bytes, int32_t length) override {
         ssize_t n = ::send(fd_, bytes, static_cast<size_t>(length), MSG_NOSIGNAL);
-        return n < 0 ? -7 : static_cast<int32_t>(n);
+        return n < 0 ? ZR_E_WRITE : static_cast<int32_t>(n);
     }
 
     int32_t readPacket(uint8_t* buffer, int32_t capacity, int32_t timeoutMs) override {
         pollfd p{fd_, POLLIN, 0};
         int ready = ::poll(&p, 1, timeoutMs < 0 ? readTimeoutMs_ : timeoutMs);
         if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
-        if (ready < 0) return -6;
+        if (ready < 0) return ZR_E_READ;
         // A packet longer than the buffer is cut, as a USB read would do.
         ssize_t n = ::recv(fd_, buffer, static_cast<size_t>(capacity), MSG_DONTWAIT);
-        if (n < 0) return errno == EAGAIN ? 0 : -6;
-        if (n == 0) return -6;  // the simulator went away
+        if (n < 0) return errno == EAGAIN ? 0 : ZR_E_READ;
+        if (n == 0) return ZR_E_READ;  // the simulator went away
         return static_cast<int32_t>(n);
     }
 
@@ -65,7 +66,7 @@ class LibusbChannel final : public UsbChannel {
         int done = 0;
         int r = libusb_bulk_transfer(dev_, out_, const_cast<uint8_t*>(bytes), length, &done,
                                      static_cast<unsigned>(kDefaultUsbTimeoutMs));
-        return r == 0 ? done : -7;
+        return r == 0 ? done : ZR_E_WRITE;
     }
 
     int32_t readPacket(uint8_t* buffer, int32_t capacity, int32_t timeoutMs) override {
@@ -75,7 +76,7 @@ class LibusbChannel final : public UsbChannel {
                                      static_cast<unsigned>(ms > 0 ? ms : 1));
         if (r == 0 || r == LIBUSB_ERROR_OVERFLOW) return done;
         if (r == LIBUSB_ERROR_TIMEOUT) return done;
-        return -6;
+        return ZR_E_READ;
     }
 
     void setReadTimeout(int32_t ms) override { readTimeoutMs_ = ms; }
@@ -149,14 +150,14 @@ bool claimBulk(libusb_device* d, libusb_device_handle* h, uint8_t* in, uint8_t* 
 std::unique_ptr<UsbChannel> openLibusb(const std::vector<UsbId>& ids, int index, int32_t* error) {
     libusb_context* ctx = nullptr;
     if (libusb_init(&ctx) != 0) {
-        *error = -8;
+        *error = ZR_E_SETUP;
         return nullptr;
     }
     libusb_device** list = nullptr;
     ssize_t n = libusb_get_device_list(ctx, &list);
     if (n < 0) {
         libusb_exit(ctx);
-        *error = -8;
+        *error = ZR_E_SETUP;
         return nullptr;
     }
     std::unique_ptr<UsbChannel> channel;
@@ -180,7 +181,7 @@ std::unique_ptr<UsbChannel> openLibusb(const std::vector<UsbId>& ids, int index,
     libusb_free_device_list(list, 1);
     if (!channel) {
         libusb_exit(ctx);
-        *error = -5;
+        *error = ZR_E_OPEN;
     }
     return channel;
 }
@@ -194,7 +195,7 @@ std::unique_ptr<UsbChannel> openUsbChannel(int32_t usbNumber, int32_t* error) {
     if (auto own = lookupPort(map, "USB" + std::to_string(usbNumber))) {
         if (!parseId(*own, &id)) {
             auto channel = openSocket(*own);
-            *error = channel ? 0 : -5;
+            *error = channel ? 0 : ZR_E_OPEN;
             return channel;
         }
         ids.push_back(id);
@@ -203,7 +204,7 @@ std::unique_ptr<UsbChannel> openUsbChannel(int32_t usbNumber, int32_t* error) {
     for (const PortMapEntry& e : map)
         if (e.name.rfind("USB", 0) == 0 && parseId(e.value, &id)) ids.push_back(id);
     if (ids.empty()) {
-        *error = -5;
+        *error = ZR_E_OPEN;
         return nullptr;
     }
     return openLibusb(ids, usbNumber - 1, error);

@@ -1,5 +1,7 @@
 #include "printer/lpt_answer.h"
 
+#include "zorlink32.h"
+
 namespace zr::lpt {
 
 int32_t decimal(std::string_view text) {
@@ -21,7 +23,7 @@ int32_t valueAt(std::string_view answer, size_t position) {
 
 int32_t statusResult(int32_t number) {
     if (number < 1 || number == kNoMemoryExtension) return number;
-    return -1000 - number;
+    return ZR_E_DEVICE(number);
 }
 
 }  // namespace zr::lpt

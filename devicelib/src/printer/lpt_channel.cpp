@@ -56,14 +56,14 @@ std::string format(const char* pattern, ...) {
     return out;
 }
 
-void setErrorText(ZRPort& port, std::string_view text) {
-    const size_t n = std::min(text.size(), sizeof port.printerErrorText - 1);
-    std::memcpy(port.printerErrorText, text.data(), n);
-    port.printerErrorText[n] = '\0';
+void Channel::setErrorText(std::string_view text) {
+    const size_t n = std::min(text.size(), sizeof errorText_ - 1);
+    std::memcpy(errorText_, text.data(), n);
+    errorText_[n] = '\0';
 }
 
-int32_t statusByte(ZRPort& port) {
-    if (ParallelTransport* parallel = parallelOf(port.transport.get())) {
+int32_t Channel::statusByte() {
+    if (ParallelTransport* parallel = parallelOf(port_.connection.transport.get())) {
         if (parallel->hasRegisters()) parallel->writeControl(0x0C);
         const int32_t status = parallel->readStatus();
         // A status that cannot be read counts as busy: the wait runs out.
@@ -74,34 +74,34 @@ int32_t statusByte(ZRPort& port) {
     return kNotBusy | kSelected;
 }
 
-int32_t waitUntilReady(ZRPort& port, int32_t ms) {
+int32_t Channel::waitUntilReady(int32_t ms) {
     for (int32_t waited = 0; waited < ms; waited += 10) {
-        if (statusByte(port) & kNotBusy) return 0;
+        if (statusByte() & kNotBusy) return 0;
         sleepMs(10);
     }
-    return -203;
+    return ZR_E_PRINTER_READY;
 }
 
-int32_t send(int32_t handle, ZRPort& port, std::string_view text) {
+int32_t Channel::send(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size() + 2);
     bytes.push_back(static_cast<char>(kEsc));
     bytes.append(text);
     bytes.push_back(static_cast<char>(kCr));
-    if (ZR_WritePort(handle, bytes.data(), static_cast<int32_t>(bytes.size())) != 0) {
-        setErrorText(port, "LPT write error");
-        return -200;
+    if (ZR_WritePort(handle(), bytes.data(), static_cast<int32_t>(bytes.size())) != 0) {
+        setErrorText("LPT write error");
+        return ZR_E_PRINTER_WRITE;
     }
     return 0;
 }
 
-void dropInput(int32_t handle) {
+void Channel::dropInput() {
     uint8_t scratch[256];
-    for (int i = 0; i < 64 && ZR_ReadPort(handle, scratch, sizeof scratch) > 0; ++i) {
+    for (int i = 0; i < 64 && ZR_ReadPort(handle(), scratch, sizeof scratch) > 0; ++i) {
     }
 }
 
-int32_t readAnswer(int32_t handle, std::string& answer, int32_t size, int32_t ms) {
+int32_t Channel::readAnswer(std::string& answer, int32_t size, int32_t ms) {
     std::string received;
     uint8_t chunk[256];
     const uint32_t start = tickMs();
@@ -109,7 +109,7 @@ int32_t readAnswer(int32_t handle, std::string& answer, int32_t size, int32_t ms
     while (static_cast<int32_t>(received.size()) < size) {
         const int32_t room =
             std::min<int32_t>(sizeof chunk, size - static_cast<int32_t>(received.size()));
-        const int32_t n = ZR_ReadPort(handle, chunk, room);
+        const int32_t n = ZR_ReadPort(handle(), chunk, room);
         if (n < 0) return n;
         if (n > 0) {
             received.append(reinterpret_cast<const char*>(chunk), static_cast<size_t>(n));
@@ -126,12 +126,12 @@ int32_t readAnswer(int32_t handle, std::string& answer, int32_t size, int32_t ms
     return static_cast<int32_t>(answer.size());
 }
 
-int32_t readRaw(int32_t handle, uint8_t* buffer, int32_t size, int32_t ms) {
+int32_t Channel::readRaw(uint8_t* buffer, int32_t size, int32_t ms) {
     const uint32_t start = tickMs();
     int32_t count = 0;
     int32_t quiet = 0;
     while (count < size) {
-        const int32_t n = ZR_ReadPort(handle, buffer + count, size - count);
+        const int32_t n = ZR_ReadPort(handle(), buffer + count, size - count);
         if (n < 0) return n;
         if (n > 0) {
             count += n;
@@ -145,62 +145,62 @@ int32_t readRaw(int32_t handle, uint8_t* buffer, int32_t size, int32_t ms) {
     return count;
 }
 
-int32_t errorStatus(int32_t handle, ZRPort& port, int32_t ms) {
-    if (port.redirectHandle != 0) return 0;  // output goes to a file: nobody answers
-    setErrorText(port, "generic printer error");
+int32_t Channel::errorStatus(int32_t ms) {
+    if (redirected()) return 0;  // output goes to a file: nobody answers
+    setErrorText("generic printer error");
     const uint32_t start = tickMs();
     for (;;) {
         // A printer that keeps answering "busy" gets no more than ms in all.
         const int32_t left = ms - static_cast<int32_t>(tickMs() - start);
-        if (left <= 0 || waitUntilReady(port, left) != 0) {
-            setErrorText(port, "printer timed out");
-            return -203;
+        if (left <= 0 || waitUntilReady(left) != 0) {
+            setErrorText("printer timed out");
+            return ZR_E_PRINTER_READY;
         }
-        dropInput(handle);
-        if (send(handle, port, "KE") != 0) return -200;
+        dropInput();
+        if (send("KE") != 0) return ZR_E_PRINTER_WRITE;
         sleepMs(10);
         std::string answer;
-        const int32_t read = readAnswer(handle, answer, kStatusAnswerSize, kStatusAnswerWait);
-        send(handle, port, "KE");
+        const int32_t read = readAnswer(answer, kStatusAnswerSize, kStatusAnswerWait);
+        send("KE");
         if (read == 0) {
             // No answer at all is a read failure, not a "0 = no error".
-            setErrorText(port, format("LPT read error %i", -6));
-            return -6;
+            setErrorText(format("LPT read error %i", ZR_E_READ));
+            return ZR_E_READ;
         }
         if (read < 0) {
-            setErrorText(port, format("LPT read error %i", read));
+            setErrorText(format("LPT read error %i", read));
             return read;
         }
         const int32_t number = decimal(answer);
         if (number == kBusy) continue;
         if (number == kNoError) return 0;
-        setErrorText(port, trimmed(answer));
+        setErrorText(trimmed(answer));
         return statusResult(number);
     }
 }
 
-int32_t waitForReady(int32_t handle, ZRPort& port, int32_t ms) {
-    if (port.redirectHandle != 0) return 0;
-    if (waitUntilReady(port, ms) != 0) return -203;
-    return send(handle, port, "KE");
+int32_t Channel::waitForReady(int32_t ms) {
+    if (redirected()) return 0;
+    if (waitUntilReady(ms) != 0) return ZR_E_PRINTER_READY;
+    return send("KE");
 }
 
-int32_t command(int32_t handle, ZRPort& port, std::string_view text, int32_t statusMs) {
-    int32_t r = waitForReady(handle, port, kCommandWait);
+int32_t Channel::command(std::string_view text, int32_t statusMs) {
+    int32_t r = waitForReady(kCommandWait);
     if (r < 0) return r;
-    r = send(handle, port, text);
+    r = send(text);
     if (r < 0 || statusMs < 0) return r;
-    return errorStatus(handle, port, statusMs);
+    return errorStatus(statusMs);
 }
 
-int32_t query(int32_t handle, ZRPort& port, std::string_view text, std::string& answer) {
+int32_t Channel::query(std::string_view text, std::string& answer) {
     answer.clear();
-    int32_t r = waitForReady(handle, port, kCommandWait);
+    int32_t r = waitForReady(kCommandWait);
     if (r < 0) return r;
-    dropInput(handle);
-    r = send(handle, port, text);
+    dropInput();
+    r = send(text);
     if (r < 0) return r;
-    return readAnswer(handle, answer, kQueryAnswerSize, kQueryAnswerWait);
+    return readAnswer(answer, kQueryAnswerSize, kQueryAnswerWait);
 }
 
 }  // namespace zr::lpt

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include "printer/opos_printer.h"
 #include "printer/printer_call.h"
+#include "printer/printer_text.h"
 
 using namespace zr;
 using zr::device::Data;
@@ -23,23 +25,24 @@ namespace {
 
 constexpr int32_t kPrintAckWait = 2000;
 constexpr int32_t kBarcodeAckWait = 1000;
-constexpr int32_t kEjectReadingDevice = 20;
 constexpr int32_t kOperatingTemperature = 57;
 
 // Runs body for a port in OPOS mode; 0 at once otherwise.
 template <typename F>
 int32_t oposCall(int32_t handle, F&& body) noexcept {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (!port->opos) return 0;
+    if (!port) return ZR_E_HANDLE;
+    if (!port->link.opos) return 0;
     return device::guarded([&] { return body(*port); });
 }
 
 // Holds the acknowledgement wait at `ms` for one call.
 class AckWait {
   public:
-    AckWait(ZRPort& port, int32_t ms) : port_(port), saved_(port.timeout1) { port.timeout1 = ms; }
-    ~AckWait() { port_.timeout1 = saved_; }
+    AckWait(ZRPort& port, int32_t ms) : port_(port), saved_(port.link.ackMs) {
+        port.link.ackMs = ms;
+    }
+    ~AckWait() { port_.link.ackMs = saved_; }
     AckWait(const AckWait&) = delete;
     AckWait& operator=(const AckWait&) = delete;
 
@@ -59,8 +62,8 @@ void put16(std::vector<uint8_t>& out, int32_t v) {
 
 // "c": answer byte `index` (1 temperature, 2 operating temperature reached).
 int32_t temperatureByte(int32_t handle, ZRPort& port, int index) {
-    const int32_t r = transaction(handle, port, 'c', {}, port.timeout2);
-    return r < 0 ? r : port.answer[index];
+    const int32_t r = transaction(handle, port, 'c', {}, port.link.answerMs);
+    return r < 0 ? r : port.answer.data[index];
 }
 
 }  // namespace
@@ -70,32 +73,33 @@ extern "C" {
 ZR_API int32_t ZRO_Print(int32_t handle) {
     return oposCall(handle, [&](ZRPort& port) {
         AckWait wait(port, kPrintAckWait);
-        return printerCommand(handle, port, {'I'}, port.timeout2 * 5);
+        return printerCommand(handle, port, {'I'}, port.link.answerMs * 5);
     });
 }
 
 ZR_API int32_t ZRO_ClearLayer(int32_t handle) {
-    return oposCall(
-        handle, [&](ZRPort& port) { return printerCommand(handle, port, {'F'}, port.timeout2); });
+    return oposCall(handle, [&](ZRPort& port) {
+        return printerCommand(handle, port, {'F'}, port.link.answerMs);
+    });
 }
 
 ZR_API int32_t ZRO_EraseTicket(int32_t handle) {
     return oposCall(handle, [&](ZRPort& port) {
-        return printerCommand(handle, port, {'f'}, port.timeout2 * 3);
+        return printerCommand(handle, port, {'f'}, port.link.answerMs * 3);
     });
 }
 
 ZR_API int32_t ZRO_ExitTicket(int32_t handle) {
     return oposCall(handle, [&](ZRPort& port) -> int32_t {
-        if (port.readingDevice != kEjectReadingDevice) return 0;
-        return printerCommand(handle, port, {'O'}, port.timeout2);
+        if (port.reader.readingDevice != kOposEjectReadingDevice) return 0;
+        return printerCommand(handle, port, {'O'}, port.link.answerMs);
     });
 }
 
 ZR_API int32_t ZRO_SetPreheating(int32_t handle, int32_t on) {
     return oposCall(handle, [&](ZRPort& port) {
         const uint8_t data[1] = {static_cast<uint8_t>(on ? 1 : 0)};
-        return negativeOrZero(transaction(handle, port, 'a', data, port.timeout2));
+        return negativeOrZero(transaction(handle, port, 'a', data, port.link.answerMs));
     });
 }
 
@@ -105,48 +109,22 @@ ZR_API int32_t ZRO_GetHeadTemperature(int32_t handle) {
 
 ZR_API int32_t ZRO_HasOperatingTemperature(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (port->opos) {
+    if (!port) return ZR_E_HANDLE;
+    if (port->link.opos) {
         return device::guarded([&] { return temperatureByte(handle, *port, 2); });
     }
-    if (port->portNumber < kFirstParallelPort) return 0;
+    if (port->connection.portNumber < kFirstParallelPort) return 0;
     const int32_t temperature = ZR_GetHeadTemperature(handle);
     if (temperature < 0) return temperature;
     return temperature >= kOperatingTemperature ? 1 : 0;
 }
 
+// Every kind answers: a reader always has a ticket, a printer tells
+// whether one stands in the printing position.
 ZR_API int32_t ZRO_GetTicketStatus(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    return device::guarded([&]() -> int32_t {
-        switch (printerKind(*port)) {
-            case PrinterKind::ReaderOnly:
-                return 1;
-            case PrinterKind::Opos: {
-                if (port->readingDevice == kEjectReadingDevice) {
-                    const int32_t r = transaction(handle, *port, 'T', {}, port->timeout2);
-                    return r < 0 ? r : port->answer[0];
-                }
-                const int32_t r = device::enableRead(handle, *port, 1);
-                if (r == -115) return 0;
-                return r < 0 ? r : 1;
-            }
-            case PrinterKind::Parallel: {
-                const int32_t r = ZR_GetTicketPosition(handle);
-                return r < 0 ? r : (r == 1 ? 1 : 0);
-            }
-            case PrinterKind::Usb: {
-                port->answerCommand = 0;
-                const int32_t r = usbExchange(*port, 0x1D, nullptr, 0, kUsbShortWait);
-                if (r < 0) return r;
-                if (port->answerCommand != 0x1E) return -20;
-                return static_cast<int8_t>(port->answer[1]) > 0 ? 1 : 0;
-            }
-            case PrinterKind::Other:
-                break;
-        }
-        return 0;
-    });
+    if (!port) return ZR_E_HANDLE;
+    return device::guarded([&] { return port->printer->ticketStatus(); });
 }
 
 ZR_API int32_t ZRO_DrawText(int32_t handle, int32_t x, int32_t y, int32_t a, int32_t b, int32_t c,
@@ -160,17 +138,16 @@ ZR_API int32_t ZRO_DrawText(int32_t handle, int32_t x, int32_t y, int32_t a, int
         const size_t length = text ? std::strlen(text) : 0;
         data.insert(data.end(), text, text + length);
         data.insert(data.end(), {'\r', '\n', 0});
-        return printerCommand(handle, port, std::move(data), port.timeout2);
+        return printerCommand(handle, port, std::move(data), port.link.answerMs);
     });
 }
 
 ZR_API int32_t ZRO_DrawBarcode(int32_t handle, int32_t x, int32_t y, int32_t a, int32_t height,
                                const char* digits) {
     return oposCall(handle, [&](ZRPort& port) -> int32_t {
-        const char* d = digits ? digits : "";
+        if (const int32_t r = checkBarcodeDigits(digits)) return r;
+        const char* d = orEmpty(digits);
         const size_t length = std::strlen(d);
-        if (length % 2 != 0) return -206;
-        if (std::strspn(d, "0123456789") != length) return -207;
         std::vector<uint8_t> data{'B'};
         put16(data, x);
         put16(data, y);
@@ -180,7 +157,7 @@ ZR_API int32_t ZRO_DrawBarcode(int32_t handle, int32_t x, int32_t y, int32_t a, 
         data.insert(data.end(), d, d + length);
         data.insert(data.end(), {'\r', 0});
         AckWait wait(port, kBarcodeAckWait);
-        return printerCommand(handle, port, std::move(data), port.timeout2);
+        return printerCommand(handle, port, std::move(data), port.link.answerMs);
     });
 }
 

@@ -1,120 +1,58 @@
-// Moving tickets through the printer: feeding, ejecting, trays, head.
-//
-//   parallel: "MI"/"KZ" feed, "ME [n]" eject, "KR tray feed", "MM n 1",
-//             "!M"/"!D" head, "KO on" speed optimizing, "KN s" time-out
-//   USB:      0x17 feed (tray code, 10, 4|0), 0x18 eject (n%100, n/100)
-#include "printer/lpt_channel.h"
+// Exported printer functions: moving tickets through the printer (feeding,
+// ejecting, trays, head) and the settings that go with it.
 #include "printer/printer_call.h"
-#include "printer/usb_packets.h"
 
 using namespace zr;
-namespace up = zr::usbprint;
 
 namespace {
-constexpr int32_t kManualFeedStatusWait = 21000;
-constexpr int32_t kTrayStatusTries = 8;
-
-int32_t parallelOnly(int32_t handle, const char* command) {
-    return printerCall(handle, [&](ZRPort& port, PrinterKind kind) {
-        return kind == PrinterKind::Parallel ? lpt::command(handle, port, command, lpt::kStatusWait)
-                                             : 0;
-    });
-}
+constexpr int32_t kMinTicketTimeout = 1;
+constexpr int32_t kMaxTicketTimeout = 20;
 }  // namespace
 
 extern "C" {
 
 ZR_API int32_t ZR_GetTicket(int32_t handle, int32_t mode) {
-    return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (kind == PrinterKind::Parallel) {
-            const int32_t statusMs = port.speedOptimizing ? -1
-                                     : mode == 0          ? kManualFeedStatusWait
-                                                          : lpt::kStatusWait;
-            return lpt::command(handle, port, mode ? "MI" : "KZ", statusMs);
-        }
-        if (kind == PrinterKind::Usb) return usbprinter::getTicket(port, mode);
-        return 0;
-    });
+    return printerCall(handle, &PrinterBackend::feedTicket, mode);
 }
 
 ZR_API int32_t ZR_ExitTicket(int32_t handle) {
-    return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (kind == PrinterKind::Parallel)
-            return lpt::command(handle, port, "ME", lpt::kStatusWait);
-        if (kind != PrinterKind::Usb) return 0;
-        if (port.speedOptimizing) {
-            const uint8_t data[2] = {1, 0};
-            return usbCommand(port, up::kEject, data, kUsbLongWait);
-        }
-        const uint8_t data[3] = {0, 2, 0};
-        return usbCommand(port, up::kTicket, data, kUsbLongWait);
-    });
+    return printerCall(handle, &PrinterBackend::ejectTicket);
 }
 
 ZR_API int32_t ZR_ExitTicketEx(int32_t handle, int32_t n) {
-    return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (kind == PrinterKind::Parallel) {
-            return lpt::command(handle, port, lpt::format("ME %i", n), lpt::kStatusWait);
-        }
-        if (kind != PrinterKind::Usb) return 0;
-        const int32_t v = n == 0 ? 1 : n;
-        const uint8_t data[2] = {static_cast<uint8_t>(v % 100), static_cast<uint8_t>(v / 100)};
-        return usbCommand(port, up::kEject, data, kUsbLongWait);
-    });
+    return printerCall(handle, &PrinterBackend::ejectTicketEx, n);
 }
 
 ZR_API int32_t ZR_ChooseTray(int32_t handle, int32_t tray, int32_t feed) {
-    return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (tray < 1) return 0;
-        port.trayIndex = tray - 1;
-        if (kind == PrinterKind::Parallel) {
-            int32_t r = lpt::command(handle, port, lpt::format("KR %i %i", tray, feed), -1);
-            if (r < 0) return r;
-            for (int i = 0; i < kTrayStatusTries; ++i) {
-                r = lpt::errorStatus(handle, port, lpt::kStatusWait);
-                if (r != -203) break;
-            }
-            return r;
-        }
-        if (kind == PrinterKind::Usb && feed) return ZR_GetTicket(handle, 1);
-        return 0;
+    return printerCall(handle, [&](PrinterBackend& printer, ZRPort& port) {
+        if (tray < 1) return ZR_OK;
+        port.printerSettings.trayIndex = tray - 1;
+        return printer.chooseTray(tray, feed);
     });
 }
 
 ZR_API int32_t ZR_MoveTicket(int32_t handle, int32_t n) {
-    return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (n < 1 || kind != PrinterKind::Parallel) return 0;
-        return lpt::command(handle, port, lpt::format("MM %i 1", n), lpt::kStatusWait);
+    return printerCall(handle, [&](PrinterBackend& printer, ZRPort&) {
+        return n < 1 ? ZR_OK : printer.moveTicket(n);
     });
 }
 
 ZR_API int32_t ZR_DropHead(int32_t handle) {
-    return parallelOnly(handle, "!M");
+    return printerCall(handle, &PrinterBackend::dropHead);
 }
 
 ZR_API int32_t ZR_LiftHead(int32_t handle) {
-    return parallelOnly(handle, "!D");
+    return printerCall(handle, &PrinterBackend::liftHead);
 }
 
 ZR_API int32_t ZR_EnableSpeedOptimizing(int32_t handle, int32_t on) {
-    return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (kind != PrinterKind::Parallel) {
-            port.speedOptimizing = on ? 1 : 0;
-            return 0;
-        }
-        std::string answer;
-        const int32_t r = lpt::query(handle, port, lpt::format("KO %i", on), answer);
-        if (r < 0) return r;
-        port.speedOptimizing = on ? 1 : 0;
-        return lpt::errorStatus(handle, port, lpt::kStatusWait);
-    });
+    return printerCall(handle, &PrinterBackend::enableSpeedOptimizing, on);
 }
 
 ZR_API int32_t ZR_SetTicketTimeout(int32_t handle, int32_t seconds) {
-    return printerCall(handle, [&](ZRPort& port, PrinterKind kind) -> int32_t {
-        if (seconds < 1 || seconds > 20) return -2003;
-        if (kind != PrinterKind::Parallel) return 0;
-        return lpt::command(handle, port, lpt::format("KN %i", seconds), lpt::kStatusWait);
+    return printerCall(handle, [&](PrinterBackend& printer, ZRPort&) {
+        if (seconds < kMinTicketTimeout || seconds > kMaxTicketTimeout) return ZR_E_PRINTER_VALUE;
+        return printer.setTicketTimeout(seconds);
     });
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zorlink32.h"
+
 namespace zr::usbprint {
 
 void put16(Bytes& out, int32_t value) {
@@ -176,7 +178,7 @@ int32_t forEachImagePacket(int32_t x, int32_t width, int32_t height, const uint8
                            bool sendBlank,
                            const std::function<int32_t(std::span<const uint8_t>)>& sink) {
     const int32_t perPacket = rowsPerPacket(width);
-    if (perPacket < 1) return -10;
+    if (perPacket < 1) return ZR_E_TOO_LONG;
     const int32_t rowBytes = wordsPerRow(width) * 2;
     std::vector<uint8_t> packet(9 + static_cast<size_t>(perPacket) * rowBytes);
     for (int32_t first = 0; first < height; first += perPacket) {

@@ -27,11 +27,11 @@ constexpr int32_t kBootBlock = 64;
 // check) into the caller's buffer, which must be larger than them.
 int32_t copyApplicationAnswer(const ZRPort& port, int32_t result, void* buffer, int32_t size) {
     if (result < 0) return result;
-    if (result != 'A') return -20;
-    const int32_t skip = port.sizeCheck ? 1 : 0;
-    const int32_t count = std::max<int32_t>(port.answerLength - skip, 0);
-    if (size <= count) return -60;
-    std::memcpy(buffer, port.answer + skip, static_cast<size_t>(count));
+    if (result != 'A') return ZR_E_UNEXPECTED;
+    const int32_t skip = port.link.sizeCheck ? 1 : 0;
+    const int32_t count = std::max<int32_t>(port.answer.length - skip, 0);
+    if (size <= count) return ZR_E_SHORT;
+    std::memcpy(buffer, port.answer.data + skip, static_cast<size_t>(count));
     return count;
 }
 
@@ -42,15 +42,15 @@ extern "C" {
 ZR_API int32_t ZR_SendApplication(int32_t handle, const void* data, void* answer, int32_t length,
                                   int32_t answerSize) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (length < 0 || length > kMaxApplicationData || (length > 0 && !data)) return -10;
+    if (!port) return ZR_E_HANDLE;
+    if (length < 0 || length > kMaxApplicationData || (length > 0 && !data)) return ZR_E_TOO_LONG;
     return guarded([&] {
         std::vector<uint8_t> frame;
         frame.reserve(static_cast<size_t>(length) + 1);
-        if (port->sizeCheck) frame.push_back(static_cast<uint8_t>(length));
+        if (port->link.sizeCheck) frame.push_back(static_cast<uint8_t>(length));
         const auto* bytes = static_cast<const uint8_t*>(data);
         frame.insert(frame.end(), bytes, bytes + length);
-        const int32_t wait = answer ? port->timeout2 + 1000 : -1;
+        const int32_t wait = answer ? port->link.answerMs + 1000 : -1;
         const int32_t r = transaction(handle, *port, 'A', frame, wait, /*recovery=*/false);
         if (!answer) return negativeOrZero(r);
         return copyApplicationAnswer(*port, r, answer, answerSize);
@@ -59,21 +59,21 @@ ZR_API int32_t ZR_SendApplication(int32_t handle, const void* data, void* answer
 
 ZR_API int32_t ZR_ReadApplication(int32_t handle, void* buffer, int32_t size, int32_t ms) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (!buffer) return -60;
+    if (!port) return ZR_E_HANDLE;
+    if (!buffer) return ZR_E_SHORT;
     return guarded([&] {
         const int32_t r = device::awaitAnswer(handle, *port, ms, /*allowAbort=*/true);
-        return copyApplicationAnswer(*port, r < 0 ? r : port->answerCommand, buffer, size);
+        return copyApplicationAnswer(*port, r < 0 ? r : port->answer.command, buffer, size);
     });
 }
 
 ZR_API int32_t ZR_EnterBoot(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] {
-        if (port->newReaderCommands) {
+        if (port->reader.newCommands) {
             const uint8_t data[1] = {1};
-            return negativeOrZero(transaction(handle, *port, 'a', data, port->timeout2));
+            return negativeOrZero(transaction(handle, *port, 'a', data, port->link.answerMs));
         }
         return device::sendAcknowledged(handle, 'x');
     });
@@ -81,20 +81,20 @@ ZR_API int32_t ZR_EnterBoot(int32_t handle) {
 
 ZR_API int32_t ZR_SendBootData(int32_t handle, int32_t address, const void* data) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if ((address & 47) != 0) return -22;
-    if (!data) return -10;
+    if (!port) return ZR_E_HANDLE;
+    if ((address & 47) != 0) return ZR_E_PAGE;
+    if (!data) return ZR_E_TOO_LONG;
     return guarded([&] {
         uint8_t frame[2 + kBootBlock];
         frame[0] = static_cast<uint8_t>((address >> 8) & 0xFF);
         frame[1] = static_cast<uint8_t>(address & 0xFF);
         std::memcpy(frame + 2, data, kBootBlock);
-        return negativeOrZero(transaction(handle, *port, 'y', frame, port->timeout2));
+        return negativeOrZero(transaction(handle, *port, 'y', frame, port->link.answerMs));
     });
 }
 
 ZR_API int32_t ZR_ExitBoot(int32_t handle) {
-    if (!portFor(handle)) return -1;
+    if (!portFor(handle)) return ZR_E_HANDLE;
     return guarded([&] { return device::sendAcknowledged(handle, 'z'); });
 }
 

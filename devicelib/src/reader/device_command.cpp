@@ -24,16 +24,8 @@ int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t ms, bool allowAbort) {
 }
 
 int32_t statusRule(const ZRPort& port, int32_t r) {
-    if (r <= 0 || port.answerCommand == 'F') return r;
-    return zr::statusResult(port.answer[0]);
-}
-
-int32_t enableRead(int32_t handle, ZRPort& port, int32_t mode) {
-    if (ZR_EnableRead) return ZR_EnableRead(handle, mode);
-    // Without the directory commands: the plain form "L" on on.
-    const uint8_t on = mode ? 1 : 0;
-    const uint8_t data[2] = {on, on};
-    return negativeOrZero(transaction(handle, port, 'L', data, port.timeout2));
+    if (r <= 0 || port.answer.command == 'F') return r;
+    return zr::statusResult(port.answer.data[0]);
 }
 
 }  // namespace zr::device

@@ -10,10 +10,6 @@
 
 #include "frame/records.h"
 
-// The directory commands own ZR_EnableRead; a build without them falls back
-// to the plain "L" form (see enableRead).
-extern "C" int32_t ZR_EnableRead(int32_t handle, int32_t mode) __attribute__((weak));
-
 namespace zr::device {
 
 using Data = std::span<const uint8_t>;
@@ -38,16 +34,13 @@ inline int32_t negativeOrZero(int32_t r) {
     return r < 0 ? r : 0;
 }
 
-// Switches the reader on (mode 1, 2) or off (0) as the directory commands do.
-int32_t enableRead(int32_t handle, ZRPort& port, int32_t mode);
-
 // Runs a C entry point's body; exceptions (out of memory) become -9.
 template <typename F>
 int32_t guarded(F&& body) noexcept {
     try {
         return body();
     } catch (...) {
-        return -9;
+        return ZR_E_MEMORY;
     }
 }
 

@@ -30,7 +30,7 @@ std::array<KeypadAnswer, ZR_MAX_COMM_HANDLES> keypadAnswers;
 
 int32_t keypad(int32_t handle, ZRPort& port, uint8_t action) {
     const uint8_t data[1] = {action};
-    return transaction(handle, port, 'V', data, port.timeout2);
+    return transaction(handle, port, 'V', data, port.link.answerMs);
 }
 
 }  // namespace
@@ -39,37 +39,37 @@ extern "C" {
 
 ZR_API int32_t ZR_KeyboardClear(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] { return statusRule(*port, keypad(handle, *port, kClear)); });
 }
 
 ZR_API int32_t ZR_KeyboardDisable(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] { return statusRule(*port, keypad(handle, *port, kDisable)); });
 }
 
 ZR_API int32_t ZR_KeyboardRead(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const int32_t r = guarded([&] { return keypad(handle, *port, kRead); });
     KeypadAnswer& keys = keypadAnswers[static_cast<size_t>(handle)];
     keys.port = port;
     keys.count = 0;
     if (r < 0) return r;
     // A bare "F" 0x80 confirms the command but carries no keys.
-    if (port->answerCommand == 'F') return r;
-    const int32_t available = std::max<int32_t>(port->answerLength - 1, 0);
-    keys.count = std::min<int32_t>(port->answer[0], available);
-    std::memcpy(keys.keys, port->answer + 1, static_cast<size_t>(keys.count));
-    return port->answer[0];
+    if (port->answer.command == 'F') return r;
+    const int32_t available = std::max<int32_t>(port->answer.length - 1, 0);
+    keys.count = std::min<int32_t>(port->answer.data[0], available);
+    std::memcpy(keys.keys, port->answer.data + 1, static_cast<size_t>(keys.count));
+    return port->answer.data[0];
 }
 
 ZR_API int32_t ZR_GetKey(int32_t handle, int32_t index) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const KeypadAnswer& keys = keypadAnswers[static_cast<size_t>(handle)];
-    if (keys.port != port || index < 0 || index >= keys.count) return -15;
+    if (keys.port != port || index < 0 || index >= keys.count) return ZR_E_KEY_INDEX;
     return keys.keys[index];
 }
 

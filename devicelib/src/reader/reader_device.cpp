@@ -50,9 +50,9 @@ uint8_t low(int32_t v) {
 // A command whose result is "negative or 0".
 int32_t simple(int32_t handle, uint8_t letter, std::initializer_list<uint8_t> data) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return negativeOrZero(
-        transaction(handle, *port, letter, Data(data.begin(), data.size()), port->timeout2));
+        transaction(handle, *port, letter, Data(data.begin(), data.size()), port->link.answerMs));
 }
 
 int32_t setOption(int32_t handle, uint8_t option, int32_t value) {
@@ -62,12 +62,12 @@ int32_t setOption(int32_t handle, uint8_t option, int32_t value) {
 // "P" with an option number: the option byte, -20 under another letter.
 int32_t readOption(int32_t handle, uint8_t option) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const uint8_t data[1] = {option};
-    const int32_t r = transaction(handle, *port, 'P', data, port->timeout2);
+    const int32_t r = transaction(handle, *port, 'P', data, port->link.answerMs);
     if (r < 0) return r;
-    if (r != 'P') return -20;
-    return port->answer[0];
+    if (r != 'P') return ZR_E_UNEXPECTED;
+    return port->answer.data[0];
 }
 
 char versionText[zr::kAnswerBufferSize + 1];
@@ -78,30 +78,30 @@ extern "C" {
 
 ZR_API int32_t ZR_SetZRNew(int32_t handle, int32_t on) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    port->newReaderCommands = on ? 1 : 0;
+    if (!port) return ZR_E_HANDLE;
+    port->reader.newCommands = on != 0;
     return 0;
 }
 
 ZR_API const char* ZR_GetVersion(int32_t handle, int32_t selector) {
     ZRPort* port = portFor(handle);
     if (!port) {
-        setLastError(-1);
+        setLastError(ZR_E_HANDLE);
         return nullptr;
     }
     int32_t r;
-    if (port->usb) {
+    if (port->connection.usb) {
         r = usbExchange(*port, kUsbVersionCode, nullptr, 0, kUsbVersionWait);
     } else {
         const uint8_t data[1] = {low(selector)};
-        r = guarded([&] { return transaction(handle, *port, 'S', data, port->timeout2); });
+        r = guarded([&] { return transaction(handle, *port, 'S', data, port->link.answerMs); });
     }
     if (r < 0) {
         setLastError(r);
         return nullptr;
     }
-    const int32_t n = std::min<int32_t>(port->answerLength, zr::kAnswerBufferSize);
-    std::memcpy(versionText, port->answer, static_cast<size_t>(n));
+    const int32_t n = std::min<int32_t>(port->answer.length, zr::kAnswerBufferSize);
+    std::memcpy(versionText, port->answer.data, static_cast<size_t>(n));
     versionText[n] = '\0';
     setLastError(0);
     return versionText;
@@ -110,12 +110,13 @@ ZR_API const char* ZR_GetVersion(int32_t handle, int32_t selector) {
 ZR_API int32_t ZR_GetDeviceID(int32_t handle) {
     ZRPort* port = portFor(handle);
     if (!port) {
-        setLastError(-1);
+        setLastError(ZR_E_HANDLE);
         return 0;
     }
-    const int32_t r = guarded(
-        [&] { return transaction(handle, *port, 'D', {}, port->timeout2, /*recovery=*/false); });
-    if (r == -105) {  // status 0x97: the device has no number of its own
+    const int32_t r = guarded([&] {
+        return transaction(handle, *port, 'D', {}, port->link.answerMs, /*recovery=*/false);
+    });
+    if (r == ZR_E_STATUS(0x97)) {  // status 0x97: the device has no number of its own
         setLastError(0);
         return 1000;
     }
@@ -124,10 +125,10 @@ ZR_API int32_t ZR_GetDeviceID(int32_t handle) {
         return 0;
     }
     if (r != 'D') {
-        setLastError(-20);
+        setLastError(ZR_E_UNEXPECTED);
         return 0;
     }
-    const uint8_t* a = port->answer;
+    const uint8_t* a = port->answer.data;
     const uint32_t id =
         (uint32_t{a[0]} << 24) | (uint32_t{a[1]} << 16) | (uint32_t{a[2]} << 8) | a[3];
     setLastError(0);
@@ -140,9 +141,9 @@ ZR_API int32_t ZR_SetTone(int32_t handle, int32_t a, int32_t b, int32_t c, int32
 
 ZR_API int32_t ZR_SetLED(int32_t handle, int32_t led, int32_t b, int32_t c, int32_t d) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] {
-        if (port->newReaderCommands) {
+        if (port->reader.newCommands) {
             return simple(handle, 'u', {low(led / 100), low(led % 100), low(b), low(c), low(d)});
         }
         return simple(handle, 'U', {low(led % 100), low(b), low(c), low(d)});
@@ -151,10 +152,10 @@ ZR_API int32_t ZR_SetLED(int32_t handle, int32_t led, int32_t b, int32_t c, int3
 
 ZR_API int32_t ZR_SetSwitch(int32_t handle, int32_t sw, int32_t value) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (value < 0 || value > 255) return -17;
+    if (!port) return ZR_E_HANDLE;
+    if (value < 0 || value > 255) return ZR_E_SWITCH;
     return guarded([&] {
-        if (port->newReaderCommands) {
+        if (port->reader.newCommands) {
             return simple(handle, 'B', {low(sw / 2), low(sw % 2), low(value)});
         }
         return simple(handle, 'B', {low(sw % 2), low(value)});
@@ -163,11 +164,11 @@ ZR_API int32_t ZR_SetSwitch(int32_t handle, int32_t sw, int32_t value) {
 
 ZR_API int32_t ZR_GetInput(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    const uint8_t letter = port->newReaderCommands ? 'W' : 'C';
+    if (!port) return ZR_E_HANDLE;
+    const uint8_t letter = port->reader.newCommands ? 'W' : 'C';
     const int32_t r =
-        guarded([&] { return transaction(handle, *port, letter, {}, port->timeout2); });
-    return r < 0 ? r : port->answer[0];
+        guarded([&] { return transaction(handle, *port, letter, {}, port->link.answerMs); });
+    return r < 0 ? r : port->answer.data[0];
 }
 
 ZR_API int32_t ZR_SetBaudrate(int32_t handle, int32_t code) {
@@ -185,7 +186,7 @@ ZR_API int32_t ZR_SetCommMode(int32_t handle, int32_t mode) {
 
 ZR_API int32_t ZR_SetWriteTimeout(int32_t handle, int32_t t) {
     const int32_t r = guarded([&] { return setOption(handle, kSetWriteTimeout, t); });
-    if (r == 0) portFor(handle)->readTimeout = t * 10;
+    if (r == 0) portFor(handle)->reader.directoryReuseMs = t * 10;
     return r;
 }
 
@@ -212,31 +213,32 @@ ZR_API int32_t ZR_ConfigFlags(int32_t handle, int32_t value, int32_t mask) {
 
 ZR_API int32_t ZR_SetPassword(int32_t handle, int32_t p1, int32_t p2) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const uint8_t data[4] = {low(p1 >> 8), low(p1), low(p2 >> 8), low(p2)};
     const int32_t r =
-        guarded([&] { return transaction(handle, *port, 'H', data, port->timeout2); });
+        guarded([&] { return transaction(handle, *port, 'H', data, port->link.answerMs); });
     if (r < 0) return r;
-    const uint8_t status = port->answer[0];
-    if (status == 0x80) return r == 'H' ? 0 : -20;
+    const uint8_t status = port->answer.data[0];
+    if (status == 0x80) return r == 'H' ? 0 : ZR_E_UNEXPECTED;
     return zr::statusResult(status);
 }
 
 ZR_API int32_t ZR_SetupChips(int32_t handle) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] {
-        return statusRule(*port, transaction(handle, *port, 'C', kChipTypes, port->timeout4));
+        return statusRule(*port, transaction(handle, *port, 'C', kChipTypes, port->link.longMs));
     });
 }
 
 ZR_API int32_t ZR_SetSecurity(int32_t handle, const char* key) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     if (key && *key) return ZR_S1(handle, key, ZR_SERVICE_CODE);
     const uint8_t data[1] = {2};
-    return guarded(
-        [&] { return statusRule(*port, transaction(handle, *port, 'b', data, port->timeout4)); });
+    return guarded([&] {
+        return statusRule(*port, transaction(handle, *port, 'b', data, port->link.longMs));
+    });
 }
 
 }  // extern "C"

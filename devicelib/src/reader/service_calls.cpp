@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "carrier/directory_commands.h"
 #include "frame/handles.h"
 #include "frame/settings.h"
 #include "reader/device_command.h"
@@ -41,40 +42,41 @@ extern "C" {
 
 ZR_API int32_t ZR_K(int32_t handle, int32_t code) {
     if (!unlocked(code)) return 0;
-    if (!portFor(handle)) return -1;
+    if (!portFor(handle)) return ZR_E_HANDLE;
     return guarded([&] { return device::sendAcknowledged(handle, 'e'); });
 }
 
 ZR_API int32_t ZR_S0(int32_t handle, int32_t code) {
     if (!unlocked(code)) return 0;
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const uint8_t data[1] = {2};
-    return guarded(
-        [&] { return statusRule(*port, transaction(handle, *port, 'b', data, port->timeout4)); });
+    return guarded([&] {
+        return statusRule(*port, transaction(handle, *port, 'b', data, port->link.longMs));
+    });
 }
 
 ZR_API int32_t ZR_SX(int32_t handle, int32_t code) {
     if (!unlocked(code)) return 0;
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded(
-        [&] { return statusRule(*port, transaction(handle, *port, 'X', {}, port->timeout4)); });
+        [&] { return statusRule(*port, transaction(handle, *port, 'X', {}, port->link.longMs)); });
 }
 
 ZR_API int32_t ZR_S1(int32_t handle, const char* key, int32_t code) {
     if (code != ZR_SERVICE_CODE && code != ZR_SERVICE_CODE_SHORT_KEY) return 0;
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     const size_t length = key ? std::strlen(key) : 0;
-    if (length < kKeyDigits) return -60;
-    if (length > kKeyDigits) return -2003;
+    if (length < kKeyDigits) return ZR_E_SHORT;
+    if (length > kKeyDigits) return ZR_E_PRINTER_VALUE;
     uint8_t data[6] = {1};
     hexToBytes(key, data + 1, 5);
     const size_t count = code == ZR_SERVICE_CODE ? 6 : 5;
     return guarded([&] {
         return statusRule(*port,
-                          transaction(handle, *port, 'b', Data(data, count), port->timeout4));
+                          transaction(handle, *port, 'b', Data(data, count), port->link.longMs));
     });
 }
 
@@ -82,9 +84,9 @@ ZR_API int32_t ZR_F(int32_t handle, int32_t address, int32_t count, const void* 
                     int32_t code) {
     if (!unlocked(code)) return 0;
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (count < 0 || (address % kPageSize) + count > kPageSize) return -22;
-    if (count > 0 && !data) return -10;
+    if (!port) return ZR_E_HANDLE;
+    if (count < 0 || (address % kPageSize) + count > kPageSize) return ZR_E_PAGE;
+    if (count > 0 && !data) return ZR_E_TOO_LONG;
     uint8_t frame[5 + kPageSize];
     frame[0] = static_cast<uint8_t>((address / 256) & 0xFF);
     frame[1] = static_cast<uint8_t>(address & 0xC0);
@@ -94,14 +96,14 @@ ZR_API int32_t ZR_F(int32_t handle, int32_t address, int32_t count, const void* 
     frame[4 + count] = 'W';
     return guarded([&] {
         return negativeOrZero(transaction(
-            handle, *port, 'W', Data(frame, static_cast<size_t>(count) + 5), port->timeout2));
+            handle, *port, 'W', Data(frame, static_cast<size_t>(count) + 5), port->link.answerMs));
     });
 }
 
 ZR_API int32_t ZR_D(int32_t handle, int32_t code, int32_t ms) {
     if (!unlocked(code)) return 0;
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] {
         const uint8_t enable[3] = {1, 1, 8};
         int32_t r = device::sendAcknowledged(handle, 'L', enable);
@@ -109,42 +111,42 @@ ZR_API int32_t ZR_D(int32_t handle, int32_t code, int32_t ms) {
         while (r == 0) {
             const int32_t left = ms - static_cast<int32_t>(tickMs() - start);
             if (left <= 0) {
-                r = -13;
+                r = ZR_E_NO_CARD;
                 break;
             }
             r = device::awaitAnswer(handle, *port, left, /*allowAbort=*/true);
-            if (r == -12) r = -13;
-            if (r == 0 && port->answerCommand == 'L') break;
+            if (r == ZR_E_TIMEOUT) r = ZR_E_NO_CARD;
+            if (r == 0 && port->answer.command == 'L') break;
         }
         if (r == 0) {
             uint8_t write[17] = {1, 1, 'a', 0, 0, 1};
             r = statusRule(*port, transaction(handle, *port, 'J', write, kDWait));
         }
-        device::enableRead(handle, *port, 0);
+        zorlink32::carrier::enableRead(handle, *port, 0);
         return r;
     });
 }
 
 ZR_API int32_t ZR_U(int32_t handle, int32_t a, int32_t n, void* buffer) {
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
+    if (!port) return ZR_E_HANDLE;
     return guarded([&] {
         const uint8_t data[2] = {static_cast<uint8_t>(a), static_cast<uint8_t>(n)};
-        const int32_t r = transaction(handle, *port, '5', data, port->timeout2);
+        const int32_t r = transaction(handle, *port, '5', data, port->link.answerMs);
         if (r < 0) return r;
-        if (r != '5') return -20;
-        if (n < 0 || port->answerLength != 4 * n) return -10;
-        if (n > 0 && !buffer) return -60;
-        std::memcpy(buffer, port->answer, static_cast<size_t>(port->answerLength));
-        return port->answerLength;
+        if (r != '5') return ZR_E_UNEXPECTED;
+        if (n < 0 || port->answer.length != 4 * n) return ZR_E_TOO_LONG;
+        if (n > 0 && !buffer) return ZR_E_SHORT;
+        std::memcpy(buffer, port->answer.data, static_cast<size_t>(port->answer.length));
+        return port->answer.length;
     });
 }
 
 ZR_API int32_t ZR_V(int32_t handle, const void* data, int32_t length, int32_t code, int32_t ms) {
     if (!unlocked(code)) return 0;
     ZRPort* port = portFor(handle);
-    if (!port) return -1;
-    if (length < 0 || (length > 0 && !data)) return -10;
+    if (!port) return ZR_E_HANDLE;
+    if (length < 0 || (length > 0 && !data)) return ZR_E_TOO_LONG;
     return guarded([&] {
         const Data bytes(static_cast<const uint8_t*>(data), static_cast<size_t>(length));
         return statusRule(*port, transaction(handle, *port, 'v', bytes, ms, /*recovery=*/false));

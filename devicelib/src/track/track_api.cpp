@@ -38,18 +38,8 @@ namespace {
 
 namespace trk = zorlink32::track;
 
-template <typename Fn>
-int32_t onPortAndTrack(int32_t handle, int32_t track, Fn&& fn) {
-    return zr::guarded([&] {
-        zr::ZRPort* p = zr::portFor(handle);
-        zr::ZRTrack* t = zr::trackFor(track);
-        if (p == nullptr || t == nullptr) return ZR_E_HANDLE;
-        return fn(*p, *t);
-    });
-}
-
 int32_t write(int32_t handle, int32_t track, const trk::WriteOptions& o) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         return trk::writeTrack(handle, p, t, o);
     });
 }
@@ -65,7 +55,7 @@ struct NativeScope {
 }  // namespace
 
 ZR_EXPORT int32_t ZR_ReadTrack(int32_t handle, int32_t track, int32_t coid, int32_t limitMs) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         trk::ReadOptions o;
         o.coid = coid;
         o.limitMs = limitMs;
@@ -74,7 +64,7 @@ ZR_EXPORT int32_t ZR_ReadTrack(int32_t handle, int32_t track, int32_t coid, int3
 }
 
 ZR_EXPORT int32_t ZR_ReadForUpdate(int32_t handle, int32_t track, int32_t coid, int32_t limitMs) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         trk::ReadOptions o;
         o.coid = coid;
         o.limitMs = limitMs;
@@ -84,7 +74,7 @@ ZR_EXPORT int32_t ZR_ReadForUpdate(int32_t handle, int32_t track, int32_t coid, 
 }
 
 ZR_EXPORT int32_t ZR_ReadTrackImage(int32_t handle, int32_t track, int32_t index, uint8_t* buffer) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         if (index < 0 || index > 7 || buffer == nullptr) return ZR_E_LAYER;
         if (!zorlink32::carrier::directoryFresh(p, t)) {
             const int r = zorlink32::carrier::readDir(handle, p, t, 0, true);
@@ -127,30 +117,30 @@ ZR_EXPORT int32_t ZR_WriteTrackNative(int32_t handle, int32_t track, int32_t lay
 }
 
 ZR_EXPORT int32_t ZR_UpdateTrack(int32_t handle, int32_t track, const ZRTime* expiry) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         trk::WriteOptions o;
         o.layer = -1;
         o.expiry = expiry;
-        o.limitMs = p.timeout2;
+        o.limitMs = p.link.answerMs;
         return trk::writeTrack(handle, p, t, o);
     });
 }
 
 ZR_EXPORT int32_t ZR_UpdateTrackCS(int32_t handle, int32_t track, const ZRTime* expiry,
                                    int32_t checkVariable) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         trk::WriteOptions o;
         o.layer = -1;
         o.expiry = expiry;
         o.checkVariable = checkVariable;
-        o.limitMs = p.timeout2;
+        o.limitMs = p.link.answerMs;
         return trk::writeTrack(handle, p, t, o);
     });
 }
 
 ZR_EXPORT int32_t ZR_WriteTrackImage(int32_t handle, int32_t track, int32_t index,
                                      const uint8_t* bytes, int32_t /*ignored*/) {
-    return onPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
         if (index < 0 || index > 7 || t.dirLayers[index] == 0) return ZR_E_LAYER;
         if (bytes == nullptr || t.imageLength < 0 || t.imageLength > 256) return ZR_E_VALUE;
         NativeScope native(t);

@@ -11,7 +11,6 @@
 namespace zorlink32::track {
 
 namespace {
-constexpr int kErrNoEntry = -57;
 constexpr int kMaxTrackData = 2 + 256;
 }  // namespace
 
@@ -25,13 +24,13 @@ int subtypeMask(int m, int s) {
 int maskNumbersOf(const masks::TdfTable& table, const uint8_t* data, int length, int apid,
                   int chipId, bool zeroIsOne, MaskNumbers* out) {
     const int pos = table.fieldPosition(), width = table.fieldWidth();
-    if (pos + 16 > 2040 || width > 16) return masks::kErrSize;
+    if (pos + 16 > 2040 || width > 16) return ZR_E_TABLE_RANGE;
     if (width == 0) {
         *out = {1, 1};
         return 0;
     }
     const int imageBits = (length - 2) * 8;
-    if (pos + width > imageBits) return masks::kErrSize;
+    if (pos + width > imageBits) return ZR_E_TABLE_RANGE;
     int m = int(masks::readField(data + 2, size_t(pos), size_t(width)));
     if (m == 0 && zeroIsOne) m = 1;
     int resolved = m;
@@ -45,7 +44,7 @@ int maskNumbersOf(const masks::TdfTable& table, const uint8_t* data, int length,
 
 int initTrackData(zr::ZRTrack& t, int chipId, int apid, int coid, const uint8_t* bytes,
                   int length) {
-    if (bytes == nullptr || length < 2 || length > kMaxTrackData) return masks::kErrTooLarge;
+    if (bytes == nullptr || length < 2 || length > kMaxTrackData) return ZR_E_VALUE;
     zr::settings().apid = apid;
     zr::settings().coid = coid;
     t.imageLength = 0;
@@ -58,7 +57,7 @@ int initTrackData(zr::ZRTrack& t, int chipId, int apid, int coid, const uint8_t*
     if (!t.nativeMode) {
         cipher::applyCarrierCipher(apid, chipId, t.serialLow, t.serialHigh, data, size_t(length));
         const masks::TdfTable* table = masks::MaskRegistry::instance().find(apid, coid);
-        if (table == nullptr) return kErrNoEntry;
+        if (table == nullptr) return ZR_E_NO_ENTRY;
         MaskNumbers n{};
         if (int rc = maskNumbersOf(*table, data, length, apid, chipId, usesSubtype(apid), &n))
             return rc;
@@ -80,7 +79,7 @@ int initTrackData(zr::ZRTrack& t, int chipId, int apid, int coid, const uint8_t*
 }
 
 int copyTrack(const zr::ZRTrack& source, zr::ZRTrack& target) {
-    if (!masks::hasMask(target)) return masks::kErrNoMask;
+    if (!masks::hasMask(target)) return ZR_E_NO_MASK;
     const int maskNumber = masks::maskOf(target).number();
     const int32_t keepLength = target.imageLength;
     const zr::ZRTrack copy = source;  // source and target may be the same record
@@ -116,7 +115,7 @@ int copyTrack(const zr::ZRTrack& source, zr::ZRTrack& target) {
                 rc = masks::writeText(target.image, p, v.text);
                 break;
             default:
-                rc = masks::kErrType;
+                rc = ZR_E_VAR_TYPE;
                 break;
         }
         if (rc) return rc;

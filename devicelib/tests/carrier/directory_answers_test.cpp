@@ -37,17 +37,17 @@ TEST(DirectoryAnswers, Bll4FormsAndLengthErrors) {
 
     auto fourteen = bll4(0);
     fourteen.push_back(0);
-    EXPECT_EQ(parseBll4Directory(t, fourteen.data(), 14, false), -10);
-    EXPECT_EQ(parseBll4Directory(t, d.data(), 12, false), -60);
+    EXPECT_EQ(parseBll4Directory(t, fourteen.data(), 14, false), ZR_E_TOO_LONG);
+    EXPECT_EQ(parseBll4Directory(t, d.data(), 12, false), ZR_E_SHORT);
 
     auto ext = bll4(1, true, 3, 6);
     ASSERT_EQ(parseBll4Directory(t, ext.data(), int(ext.size()), true), 0);
     EXPECT_EQ(t.chipInfoValid, 1);
     EXPECT_EQ(t.chipInfo[3], 0xA3);  // four of the six kept
     auto badMarker = bll4(1, true, 4);
-    EXPECT_EQ(parseBll4Directory(t, badMarker.data(), int(badMarker.size()), true), -55);
-    EXPECT_EQ(parseBll4Directory(t, ext.data(), int(ext.size()) - 1, true), -10);
-    EXPECT_EQ(parseBll4Directory(t, d.data(), int(d.size()), true), -10);
+    EXPECT_EQ(parseBll4Directory(t, badMarker.data(), int(badMarker.size()), true), ZR_E_CHECK);
+    EXPECT_EQ(parseBll4Directory(t, ext.data(), int(ext.size()) - 1, true), ZR_E_TOO_LONG);
+    EXPECT_EQ(parseBll4Directory(t, d.data(), int(d.size()), true), ZR_E_TOO_LONG);
 }
 
 TEST(DirectoryAnswers, PlainMessage) {
@@ -62,7 +62,7 @@ TEST(DirectoryAnswers, PlainMessage) {
     EXPECT_EQ(t.dirLayers[0], 3);
     EXPECT_EQ(t.dirCoids[0], 600);
     EXPECT_EQ(t.dirApids[0], 5);
-    EXPECT_EQ(parsePlainDirectory(t, one, 4), -60);
+    EXPECT_EQ(parsePlainDirectory(t, one, 4), ZR_E_SHORT);
 }
 
 TEST(DirectoryAnswers, FreeSpaceEntriesAndIdentification) {
@@ -80,8 +80,8 @@ TEST(DirectoryAnswers, FreeSpaceEntriesAndIdentification) {
     EXPECT_EQ(t.dirLayers[1], 2);  // kept, but no owner
     EXPECT_EQ(t.dirApids[1], 0);
     EXPECT_EQ(t.dirCoids[1], 0);
-    EXPECT_EQ(parseFreeSpaceDirectory(t, d, 17), -55);
-    EXPECT_EQ(parseFreeSpaceDirectory(t, d, 5), -60);
+    EXPECT_EQ(parseFreeSpaceDirectory(t, d, 17), ZR_E_CHECK);
+    EXPECT_EQ(parseFreeSpaceDirectory(t, d, 5), ZR_E_SHORT);
 
     zr::ZRTrack id;
     id.chipInfoValid = 1;

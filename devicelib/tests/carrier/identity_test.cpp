@@ -18,8 +18,8 @@ class Identity : public ::testing::Test {
 };
 
 TEST_F(Identity, CheckDigits) {
-    EXPECT_EQ(ZR_GetCheckDigit(h), -205);
-    EXPECT_EQ(ZR_GetLuhnDigit(h), -205);
+    EXPECT_EQ(ZR_GetCheckDigit(h), ZR_E_SERIAL_ZERO);
+    EXPECT_EQ(ZR_GetLuhnDigit(h), ZR_E_SERIAL_ZERO);
     ASSERT_EQ(ZR_SetSerialNumber64(h, int32_t(7992739871ull & 0xFFFFFFFF), 1), 0);
     EXPECT_EQ(ZR_GetSerialNumber64(h), 7992739871ull);
     EXPECT_EQ(ZR_GetCheckDigit(h), 3);
@@ -43,8 +43,8 @@ TEST_F(Identity, IsoChips) {
 
 TEST_F(Identity, ExpiryInTheHeader) {
     ZRTime t{};
-    EXPECT_EQ(ZR_GetExpiry(h, &t), -1);  // no track data yet
-    EXPECT_EQ(ZR_GetNullInfo(h), -1);
+    EXPECT_EQ(ZR_GetExpiry(h, &t), ZR_E_HANDLE);  // no track data yet
+    EXPECT_EQ(ZR_GetNullInfo(h), ZR_E_HANDLE);
     ASSERT_EQ(ZR_SetImageLayout(h, 8, 0), 0);
 
     const uint8_t raw[3] = {0x40, 0x00, 0x00};
@@ -63,7 +63,7 @@ TEST_F(Identity, ExpiryInTheHeader) {
     EXPECT_EQ(t.mon, 11);
     EXPECT_EQ(t.year, 127);
 
-    EXPECT_EQ(ZR_SetTrackChipID(h, 4), -54);
+    EXPECT_EQ(ZR_SetTrackChipID(h, 4), ZR_E_VALUE);
     ASSERT_EQ(ZR_SetTrackChipID(h, 2), 0);
     ASSERT_EQ(ZR_SetNullInfo(h, 1), 0);
     char hex[256];
@@ -73,17 +73,17 @@ TEST_F(Identity, ExpiryInTheHeader) {
 
 TEST_F(Identity, DirectoryLookupsWithoutEntries) {
     for (int layer : {0, 1, 7, 8}) {
-        EXPECT_EQ(ZR_GetLayerAPID(h, layer), -59);
-        EXPECT_EQ(ZR_GetLayerCOID(h, layer), -59);
-        EXPECT_EQ(ZR_GetTrackIndex(h, layer), -59);
+        EXPECT_EQ(ZR_GetLayerAPID(h, layer), ZR_E_LAYER);
+        EXPECT_EQ(ZR_GetLayerCOID(h, layer), ZR_E_LAYER);
+        EXPECT_EQ(ZR_GetTrackIndex(h, layer), ZR_E_LAYER);
     }
     int32_t layer = -1, apid = -1, coid = -1;
     EXPECT_EQ(ZR_GetTrackInfo(h, 0, &layer, &apid, &coid), 0);
     EXPECT_EQ(layer, 0);
-    EXPECT_EQ(ZR_GetTrackInfo(h, 8, &layer, &apid, &coid), -59);
-    EXPECT_EQ(ZR_FindTrackIndex(h, 0, 0), -59);
-    EXPECT_EQ(ZR_GetChipInfo(h, 0), -20);
-    EXPECT_EQ(ZR_GetChipID(9999), -1);
+    EXPECT_EQ(ZR_GetTrackInfo(h, 8, &layer, &apid, &coid), ZR_E_LAYER);
+    EXPECT_EQ(ZR_FindTrackIndex(h, 0, 0), ZR_E_LAYER);
+    EXPECT_EQ(ZR_GetChipInfo(h, 0), ZR_E_UNEXPECTED);
+    EXPECT_EQ(ZR_GetChipID(9999), ZR_E_HANDLE);
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ TEST_F(Frames, DeviceStatusesAndRejections) {
     } cases[] = {
         {asciiFrame(0, 1, 'I', {0x80}), 0},
         {asciiFrame(0, 1, 'F', {0x80}), ZR_E_UNEXPECTED},  // 0x80 under another letter
-        {asciiFrame(0, 1, 'F', {0x97}), -105},
+        {asciiFrame(0, 1, 'F', {0x97}), ZR_E_STATUS(0x97)},
         {asciiFrame(0, 1, 'F', {0xF3}), 100},
         {asciiFrame(0, 1, 'R', {}), ZR_E_UNEXPECTED},
-        {asciiFrame(0, 1, 'I', {0x81}), -127},
+        {asciiFrame(0, 1, 'I', {0x81}), ZR_E_STATUS(0x81)},
     };
     for (const Case& c : cases) {
         ScriptedDevice dev(handle, ackThen(c.answer));
@@ -163,7 +163,7 @@ TEST_F(Frames, UncheckedModeAcceptsBadChecksumAndSendsNoAcknowledgement) {
     bad[bad.size() - 2] ^= 0x01;
     ScriptedDevice dev(handle, ackThen(bad));
     uint8_t answer[8];
-    EXPECT_EQ(ZR_SendCommand(handle, 'V', nullptr, answer, 0, sizeof answer), -18);
+    EXPECT_EQ(ZR_SendCommand(handle, 'V', nullptr, answer, 0, sizeof answer), ZR_E_ASCII_CHECKSUM);
     EXPECT_EQ(ZR_GetRxErrors(handle), 1);
     ZR_SetFlags(handle, ZR_FLAG_NO_CHECK);
     dev.clearWrites();
@@ -178,7 +178,7 @@ TEST_F(Frames, SizeCheckOnAAnswers) {
     ScriptedDevice good(handle, ackThen(asciiFrame(0, 1, 'A', {2, 9, 9})));
     EXPECT_EQ(ZR_SendCommand(handle, 'V', nullptr, answer, 0, sizeof answer), 4);
     ScriptedDevice bad(handle, ackThen(asciiFrame(0, 1, 'A', {3, 9, 9})));
-    EXPECT_EQ(ZR_SendCommand(handle, 'V', nullptr, answer, 0, sizeof answer), -18);
+    EXPECT_EQ(ZR_SendCommand(handle, 'V', nullptr, answer, 0, sizeof answer), ZR_E_ASCII_CHECKSUM);
 }
 
 // Every receiver against damaged input: a flipped byte, a cut frame, a
@@ -232,7 +232,9 @@ TEST_F(Frames, LinkReceiversRejectDamage) {
                 EXPECT_EQ(ZR_GetRXByte(handle, 3), 0x44) << d.name;
                 EXPECT_EQ(buf[r], 0);
             } else {
-                EXPECT_TRUE(r == -12 || r == (binary ? -19 : -18)) << d.name << " " << r;
+                EXPECT_TRUE(r == ZR_E_TIMEOUT ||
+                            r == (binary ? ZR_E_CHECKSUM : ZR_E_ASCII_CHECKSUM))
+                    << d.name << " " << r;
             }
         }
     }
@@ -252,9 +254,9 @@ TEST_F(Frames, SioReceiverRejectsDamage) {
              b[4] ^= 1;
              return b;
          }(),
-         -55},
-        {"not for the host", sioFrame(0x02, 0x09, 0x05, -1, {}), -1},
-        {"empty", Bytes{0xA5, 0x7C}, -1},
+         ZR_E_CHECK},
+        {"not for the host", sioFrame(0x02, 0x09, 0x05, -1, {}), ZR_E_HANDLE},
+        {"empty", Bytes{0xA5, 0x7C}, ZR_E_HANDLE},
         {"garbage first",
          [] {
              Bytes b{0x7C, 0x33};
@@ -298,12 +300,14 @@ TEST_F(Frames, RecoveryReinitialisesAtMostTwice) {
     });
     zr::ZRPort& port = *zr::portFor(handle);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(zr::transactionWithRecovery(handle, port, 'V', nullptr, 0, 40, false), -14);
+        EXPECT_EQ(zr::transactionWithRecovery(handle, port, 'V', nullptr, 0, 40, false),
+                  ZR_E_NO_ANSWER);
     EXPECT_EQ(inits, 2);
     answering = true;
     EXPECT_EQ(zr::transactionWithRecovery(handle, port, 'V', nullptr, 0, 40, false), 'A');
     answering = false;
-    EXPECT_EQ(zr::transactionWithRecovery(handle, port, 'V', nullptr, 0, 40, false), -14);
+    EXPECT_EQ(zr::transactionWithRecovery(handle, port, 'V', nullptr, 0, 40, false),
+              ZR_E_NO_ANSWER);
     EXPECT_EQ(inits, 3);
 }
 

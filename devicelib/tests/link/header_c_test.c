@@ -17,6 +17,8 @@ int main(void) {
     if (ZR_ReadPort(h, &t, 1) != ZR_E_NOT_OPEN) failures++;
     if (ZR_CloseHandle(h) != 0 || CloseZRHandle(h) != ZR_E_HANDLE) failures++;
     if (t.year != 118) failures++;
+    if (ZR_E_NO_CARD != -13 || ZR_E_DEVICE(4) != -1004 || ZR_E_STATUS(0x97) != -105) failures++;
+    if (ZR_GetErrorMessage(ZR_E_NO_CARD)[0] == 0) failures++;
     if (failures) printf("%d failures\n", failures);
     return failures != 0;
 }

@@ -37,7 +37,7 @@ int32_t ScriptedDevice::readFn(int32_t handle, unsigned char* buffer, int32_t le
 
 int32_t ScriptedDevice::writeFn(int32_t handle, const unsigned char* bytes, int32_t length) {
     ScriptedDevice* d = g_devices[handle];
-    if (!d) return -1;
+    if (!d) return ZR_E_HANDLE;
     Bytes written(bytes, bytes + length);
     d->writes_.push_back(written);
     if (d->rule_) d->rule_(*d, written);

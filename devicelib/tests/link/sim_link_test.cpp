@@ -106,8 +106,8 @@ TEST_P(SimLink, Misbehaviour) {
     } cases[] = {
         {"refuse once", ZR_E_CHECKSUM, 1},
         {"reject once", ZR_E_UNEXPECTED, 1},
-        {"status 97 once", -105, 1},
-        {"badsum once", -18, 1},
+        {"status 97 once", ZR_E_STATUS(0x97), 1},
+        {"badsum once", ZR_E_ASCII_CHECKSUM, 1},
         {"echo once", 0, 1},
         {"silent always", ZR_E_TIMEOUT, 3},
         {"noanswer once", ZR_E_NO_ANSWER, 1},
@@ -119,7 +119,7 @@ TEST_P(SimLink, Misbehaviour) {
         uint8_t answer[64];
         const uint8_t tone[] = {1, 0, 0, 0};
         int32_t r = ZR_SendCommand(handle, 'T', tone, answer, 4, sizeof answer);
-        if (c.result == -105) {
+        if (c.result == ZR_E_STATUS(0x97)) {
             EXPECT_EQ(r, 2) << c.fault;
             EXPECT_EQ(answer[0], 0x97) << c.fault;
         } else if (c.result == 0) {

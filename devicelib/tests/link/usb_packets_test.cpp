@@ -132,7 +132,7 @@ TEST_F(UsbPackets, ErrorsOfTheExchange) {
         std::vector<Packet> replies;
         int32_t result;
     } cases[] = {
-        {"device error", {{0x10, 0x78, 0x00, 0x03, 0x00, 0x00, 0x05}}, -1005},
+        {"device error", {{0x10, 0x78, 0x00, 0x03, 0x00, 0x00, 0x05}}, ZR_E_DEVICE(5)},
         {"no confirmation", {{0x10, 0x78, 0x00, 'H', 'q'}, kDone}, ZR_E_UNEXPECTED},
         {"short answer", {kConfirm, kDone, {0x10, 0x78, 0x00, 0x00}}, ZR_E_SHORT},
         {"silence", {}, ZR_E_NO_ANSWER},

@@ -70,11 +70,11 @@ TEST_F(BuiltinTable, NamedMasksAndNumbers) {
         EXPECT_TRUE((n >= 101 && n <= 237) || n == 435) << n;
     }
     EXPECT_EQ(GetMaskName(1, 71), nullptr);
-    EXPECT_EQ(GetZRError(), -51);
-    EXPECT_EQ(GetMaskNumber(1, 71), -1);
+    EXPECT_EQ(GetZRError(), ZR_E_NO_MASK);
+    EXPECT_EQ(GetMaskNumber(1, 71), ZR_E_HANDLE);
     // Outside the registered company range there is no table.
     SetZRConstants(1, 8001);
-    EXPECT_EQ(GetNumOfMasks(1), -1);
+    EXPECT_EQ(GetNumOfMasks(1), ZR_E_HANDLE);
 }
 
 TEST_F(BuiltinTable, PointCardLayout) {

@@ -55,21 +55,21 @@ TEST_F(Track, MaskSelectionAndVariableLists) {
     EXPECT_EQ(GetNumOfVars(h), 9);
     EXPECT_EQ(GetVarType(h, 4), 5);
     EXPECT_EQ(GetVarDimension(h, 1), 16);
-    EXPECT_EQ(GetVarNumber(h, -1), -20);
-    EXPECT_EQ(GetVarNumber(h, 9), -52);
-    EXPECT_EQ(GetVarNumber(9999, 0), -52);
+    EXPECT_EQ(GetVarNumber(h, -1), ZR_E_UNEXPECTED);
+    EXPECT_EQ(GetVarNumber(h, 9), ZR_E_NO_VARIABLE);
+    EXPECT_EQ(GetVarNumber(9999, 0), ZR_E_NO_VARIABLE);
     EXPECT_EQ(FindVarDimension(h, 7), 36);
-    EXPECT_EQ(FindVarDimension(h, 77), -52);
-    EXPECT_EQ(FindVarDimension(9999, 7), -1);
+    EXPECT_EQ(FindVarDimension(h, 77), ZR_E_NO_VARIABLE);
+    EXPECT_EQ(FindVarDimension(9999, 7), ZR_E_HANDLE);
     // 6 + 4 + 16 + 13 + 11 + 24 + 24 + 36 + 8 + 3 bits
     EXPECT_EQ(ZR_GetFixbits(h), 145);
     EXPECT_EQ(ZR_GetImageSize(h), 19);
 
-    EXPECT_EQ(SelectMask(h, kApid, 99), -51);
-    EXPECT_EQ(SelectMask(h, 301, 40), -50);
-    EXPECT_EQ(SelectMask(9999, kApid, 40), -1);
-    EXPECT_EQ(GetTrackHandle(kApid, 99), -51);
-    EXPECT_EQ(GetTrackHandle(301, 40), -50);
+    EXPECT_EQ(SelectMask(h, kApid, 99), ZR_E_NO_MASK);
+    EXPECT_EQ(SelectMask(h, 301, 40), ZR_E_NO_TABLE);
+    EXPECT_EQ(SelectMask(9999, kApid, 40), ZR_E_HANDLE);
+    EXPECT_EQ(GetTrackHandle(kApid, 99), ZR_E_NO_MASK);
+    EXPECT_EQ(GetTrackHandle(301, 40), ZR_E_NO_TABLE);
 
     // Two masks with one number: the first is taken.
     ASSERT_EQ(SelectMask(h, kApid, 42), 0);
@@ -77,11 +77,11 @@ TEST_F(Track, MaskSelectionAndVariableLists) {
 
     const int32_t bare = GetTrackHandle(-1, 0);
     ASSERT_GE(bare, 16);
-    EXPECT_EQ(GetCurMaskNumber(bare), -51);
-    EXPECT_EQ(GetNumOfVars(bare), -51);
-    EXPECT_EQ(SetIData(bare, 1, 1), -52);
+    EXPECT_EQ(GetCurMaskNumber(bare), ZR_E_NO_MASK);
+    EXPECT_EQ(GetNumOfVars(bare), ZR_E_NO_MASK);
+    EXPECT_EQ(SetIData(bare, 1, 1), ZR_E_NO_VARIABLE);
     EXPECT_EQ(ZR_GetImagePtr(bare, 0, 0, 0), nullptr);
-    EXPECT_EQ(GetZRError(), -51);
+    EXPECT_EQ(GetZRError(), ZR_E_NO_MASK);
     ZR_CloseHandle(bare);
 }
 
@@ -92,14 +92,14 @@ TEST_F(Track, SelectingAMaskClearsTheImage) {
 }
 
 TEST_F(Track, TypedSettersAndGetters) {
-    EXPECT_EQ(SetIData(h, 1, 16), -54);
-    EXPECT_EQ(SetIData(h, 1, -1), -54);
+    EXPECT_EQ(SetIData(h, 1, 16), ZR_E_VALUE);
+    EXPECT_EQ(SetIData(h, 1, -1), ZR_E_VALUE);
     ASSERT_EQ(SetIData(h, 1, 15), 0);
     ASSERT_NE(GetIData(h, 1), nullptr);
     EXPECT_EQ(*GetIData(h, 1), 15);
     EXPECT_EQ(GetZRError(), 0);
-    EXPECT_EQ(SetIData(h, 2, 5), -53);  // raw variable, integer request
-    EXPECT_EQ(SetIData(h, 77, 5), -52);
+    EXPECT_EQ(SetIData(h, 2, 5), ZR_E_VAR_TYPE);  // raw variable, integer request
+    EXPECT_EQ(SetIData(h, 77, 5), ZR_E_NO_VARIABLE);
 
     const ZRTime jan24{0, 5, 14, 24, 0, 118};
     ASSERT_EQ(SetTData(h, 3, &jan24), 0);
@@ -109,18 +109,18 @@ TEST_F(Track, TypedSettersAndGetters) {
     EXPECT_EQ(t->year, 118);
     EXPECT_EQ(t->mon, 0);
     EXPECT_EQ(t->mday, 24);
-    EXPECT_EQ(SetTData(h, 1, &jan24), -53);
+    EXPECT_EQ(SetTData(h, 1, &jan24), ZR_E_VAR_TYPE);
     EXPECT_EQ(GetTData(h, 1), nullptr);
-    EXPECT_EQ(GetZRError(), -53);
+    EXPECT_EQ(GetZRError(), ZR_E_VAR_TYPE);
 
     ASSERT_EQ(SetCData(h, 7, "\xE4pfel"), 0);
     EXPECT_STREQ(GetCData(h, 7), "\xC4PFEL ");  // unused places read as blanks
-    EXPECT_EQ(SetCData(h, 7, "a@b"), -55);
+    EXPECT_EQ(SetCData(h, 7, "a@b"), ZR_E_CHECK);
     ASSERT_EQ(SetCData(h, 6, "abc"), 0);
     EXPECT_STREQ(GetCData(h, 6), "abc");
-    EXPECT_EQ(SetCData(h, 6, "abcd"), -54);
+    EXPECT_EQ(SetCData(h, 6, "abcd"), ZR_E_VALUE);
     EXPECT_EQ(GetCData(h, 77), nullptr);
-    EXPECT_EQ(GetZRError(), -52);
+    EXPECT_EQ(GetZRError(), ZR_E_NO_VARIABLE);
 }
 
 TEST_F(Track, TextForms) {
@@ -143,8 +143,8 @@ TEST_F(Track, TextForms) {
         EXPECT_EQ(var(c.var), c.back) << c.var;
     }
     EXPECT_EQ(var(2), "<< unsuported type >>");
-    EXPECT_EQ(ZR_SetVariable(h, 2, "1"), -52);
-    EXPECT_EQ(ZR_SetVariable(h, 1, "16"), -54);
+    EXPECT_EQ(ZR_SetVariable(h, 2, "1"), ZR_E_NO_VARIABLE);
+    EXPECT_EQ(ZR_SetVariable(h, 1, "16"), ZR_E_VALUE);
     EXPECT_EQ(var(77), "error -52 ''");
     char buf[16];
     EXPECT_EQ(GetZRVariable(h, 1, buf), 0);
@@ -157,8 +157,8 @@ TEST_F(Track, TextForms) {
 }
 
 TEST_F(Track, CheckFieldAndImagePointer) {
-    EXPECT_EQ(ZR_DefineLCR(h, 6), -53);
-    EXPECT_EQ(ZR_DefineLCR(h, 9), -61);
+    EXPECT_EQ(ZR_DefineLCR(h, 6), ZR_E_VAR_TYPE);
+    EXPECT_EQ(ZR_DefineLCR(h, 9), ZR_E_CHECK_FIELD);
     EXPECT_EQ(ZR_DefineLCR(h, 77), 0);
 
     ASSERT_EQ(SetIData(h, 1, 9), 0);
@@ -178,7 +178,7 @@ TEST_F(Track, CheckFieldAndImagePointer) {
     uint8_t copy[256] = {};
     EXPECT_EQ(ZR_GetDataImage(h, copy, 0, 0, 0), 19);
     EXPECT_EQ(std::memcmp(copy, image, 19), 0);
-    EXPECT_EQ(ZR_GetDataImage(9999, copy, 0, 0, 0), -1);
+    EXPECT_EQ(ZR_GetDataImage(9999, copy, 0, 0, 0), ZR_E_HANDLE);
 
     // A 4-bit check field folds the byte.
     ASSERT_EQ(SelectMask(h, kApid, 41), 0);
@@ -191,20 +191,20 @@ TEST_F(Track, VariableBitArea) {
     EXPECT_EQ(ZR_GetVarbits(h), 47);
     EXPECT_EQ(ZR_GetFixbits(h), 98);
     EXPECT_EQ(ZR_GetImageSize(h), 19);  // stays
-    EXPECT_EQ(ZR_SetVarbitOffset(h, 146), -2003);
-    EXPECT_EQ(ZR_SetVarbitOffset(h, -1), -2003);
-    EXPECT_EQ(ZR_SetVarbitBegin(h, 77), -52);
+    EXPECT_EQ(ZR_SetVarbitOffset(h, 146), ZR_E_PRINTER_VALUE);
+    EXPECT_EQ(ZR_SetVarbitOffset(h, -1), ZR_E_PRINTER_VALUE);
+    EXPECT_EQ(ZR_SetVarbitBegin(h, 77), ZR_E_NO_VARIABLE);
     EXPECT_EQ(ZR_SetImageLayout(h, 100, 20), 0);
     EXPECT_EQ(ZR_GetImageSize(h), 13 + 3);
-    EXPECT_EQ(ZR_SetImageLayout(h, 2048, 8), -2003);
-    EXPECT_EQ(ZR_SetImageLayout(9999, 1, 1), -1);
+    EXPECT_EQ(ZR_SetImageLayout(h, 2048, 8), ZR_E_PRINTER_VALUE);
+    EXPECT_EQ(ZR_SetImageLayout(9999, 1, 1), ZR_E_HANDLE);
 }
 
 TEST_F(Track, RawDataAndTheCarrierCipher) {
     uint8_t bytes[21];
     for (int i = 0; i < 21; ++i) bytes[i] = uint8_t(i + 1);
-    EXPECT_EQ(ZR_SetRawDataBytes(h, bytes, 1), -1);
-    EXPECT_EQ(ZR_SetRawDataBytes(h, bytes, 259), -1);
+    EXPECT_EQ(ZR_SetRawDataBytes(h, bytes, 1), ZR_E_HANDLE);
+    EXPECT_EQ(ZR_SetRawDataBytes(h, bytes, 259), ZR_E_HANDLE);
     ASSERT_EQ(ZR_SetRawDataBytes(h, bytes, 21), 0);
     EXPECT_EQ(ZR_GetImageSize(h), 19);  // stays
     EXPECT_EQ(std::memcmp(ZR_GetRawData(h), bytes, 21), 0);
@@ -222,17 +222,17 @@ TEST_F(Track, RawDataAndTheCarrierCipher) {
     EXPECT_EQ(std::memcmp(ZR_GetRawData(h), out, 10), 0);
     EXPECT_EQ(ZR_GetRawDataBytes(h, nullptr, 0), 21);
     EXPECT_EQ(std::memcmp(ZR_GetRawData(h), bytes, 21), 0);
-    EXPECT_EQ(ZR_GetRawDataBytes(9999, nullptr, 0), -1);
+    EXPECT_EQ(ZR_GetRawDataBytes(9999, nullptr, 0), ZR_E_HANDLE);
     EXPECT_EQ(ZR_GetRawData(9999), nullptr);
-    EXPECT_EQ(GetZRError(), -1);
+    EXPECT_EQ(GetZRError(), ZR_E_HANDLE);
 }
 
 TEST_F(Track, ShadowArea) {
-    EXPECT_EQ(ZR_SetShadowOffset(h, 1, 4), -63);  // no variable-bit area yet
+    EXPECT_EQ(ZR_SetShadowOffset(h, 1, 4), ZR_E_NO_AREA);  // no variable-bit area yet
     ASSERT_EQ(SetIData(h, 8, 0xA5), 0);
     ASSERT_EQ(ZR_SetVarbitBegin(h, 8), 11);
-    EXPECT_EQ(ZR_SetShadowOffset(h, 6, 4), -53);
-    EXPECT_EQ(ZR_SetShadowOffset(h, 1, 33), -2003);
+    EXPECT_EQ(ZR_SetShadowOffset(h, 6, 4), ZR_E_VAR_TYPE);
+    EXPECT_EQ(ZR_SetShadowOffset(h, 1, 33), ZR_E_PRINTER_VALUE);
     ASSERT_EQ(ZR_SetShadowOffset(h, 1, 4), 0);
     EXPECT_EQ(ZR_GetFixbits(h), 138);
     EXPECT_EQ(ZR_GetVarbits(h), 11);
@@ -247,7 +247,7 @@ TEST_F(Track, ShadowArea) {
     ASSERT_EQ(SetIData(h, 1, 0xB), 0);
     ASSERT_EQ(ZR_SetShadowData(h, 1, 0, 4), 0);
     EXPECT_EQ(img[202 / 8] >> (8 - 202 % 8 - 4) & 0xF, 0xB);
-    EXPECT_EQ(ZR_SetShadowData(h, 1, 2000, 4), -2003);
+    EXPECT_EQ(ZR_SetShadowData(h, 1, 2000, 4), ZR_E_PRINTER_VALUE);
 }
 
 }  // namespace

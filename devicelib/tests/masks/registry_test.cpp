@@ -28,8 +28,8 @@ class Registry : public ::testing::Test {
 
 TEST_F(Registry, PathMustNameAnExistingShortDirectory) {
     EXPECT_EQ(reg.setPath(dir.path().c_str()), 0);
-    EXPECT_EQ(reg.setPath((dir.path() / "missing").c_str()), -23);
-    EXPECT_EQ(reg.setPath(std::string(101, 'a').c_str()), -23);
+    EXPECT_EQ(reg.setPath((dir.path() / "missing").c_str()), ZR_E_TDF_PATH);
+    EXPECT_EQ(reg.setPath(std::string(101, 'a').c_str()), ZR_E_TDF_PATH);
     EXPECT_EQ(reg.path(), dir.path().string());  // failures keep the old path
 }
 
@@ -44,23 +44,23 @@ TEST_F(Registry, NamedFilesAreFoundByApidAndCompanyRange) {
     EXPECT_EQ(reg.find(5, 100)->mask(0).number(), 22);
     EXPECT_EQ(reg.find(6, 50), nullptr);
 
-    EXPECT_EQ(reg.setFilename("", 5, 1, 2), -50);
-    EXPECT_EQ(reg.setFilename("THIRTEEN.CHRS", 5, 1, 2), -50);
-    EXPECT_EQ(reg.setFilename("../LOW.TDF", 5, 1, 2), -50);
-    EXPECT_EQ(reg.setFilename("LOW.TDF", 512, 1, 2), -20);
-    EXPECT_EQ(reg.setFilename("LOW.TDF", 5, 0, 2), -20);
-    EXPECT_EQ(reg.setFilename("LOW.TDF", 5, 1, 8192), -20);
-    EXPECT_EQ(reg.setFilename("NONE.TDF", 5, 1, 2), -23);
+    EXPECT_EQ(reg.setFilename("", 5, 1, 2), ZR_E_NO_TABLE);
+    EXPECT_EQ(reg.setFilename("THIRTEEN.CHRS", 5, 1, 2), ZR_E_NO_TABLE);
+    EXPECT_EQ(reg.setFilename("../LOW.TDF", 5, 1, 2), ZR_E_NO_TABLE);
+    EXPECT_EQ(reg.setFilename("LOW.TDF", 512, 1, 2), ZR_E_UNEXPECTED);
+    EXPECT_EQ(reg.setFilename("LOW.TDF", 5, 0, 2), ZR_E_UNEXPECTED);
+    EXPECT_EQ(reg.setFilename("LOW.TDF", 5, 1, 8192), ZR_E_UNEXPECTED);
+    EXPECT_EQ(reg.setFilename("NONE.TDF", 5, 1, 2), ZR_E_TDF_PATH);
 }
 
 TEST_F(Registry, NamedListHoldsThirtyTwoEntries) {
     writeFile("A.TDF", tableWith(1));
     ASSERT_EQ(reg.setPath(dir.path().c_str()), 0);
     for (int i = 0; i < 32; ++i) ASSERT_EQ(reg.setFilename("A.TDF", 1, i + 1, i + 1), 0);
-    EXPECT_EQ(reg.setFilename("A.TDF", 1, 40, 40), -50);
+    EXPECT_EQ(reg.setFilename("A.TDF", 1, 40, 40), ZR_E_NO_TABLE);
     EXPECT_EQ(reg.setFilename("A.TDF", 1, 3, 3), 0);  // same range reuses its entry
     auto image = tableWith(2);
-    EXPECT_EQ(reg.setImage(image.data(), 2, 1, 8000), -50);
+    EXPECT_EQ(reg.setImage(image.data(), 2, 1, 8000), ZR_E_NO_TABLE);
 }
 
 TEST_F(Registry, ApplicationFilesAreLoadedOnDemand) {
@@ -85,9 +85,9 @@ TEST_F(Registry, CallerImagesInBothLists) {
     EXPECT_EQ(reg.find(1, 8001)->mask(0).number(), 32);    // outside the range
     EXPECT_EQ(reg.setImage(later.data(), 1, 1, 8000), 0);  // replaces the entry
     EXPECT_EQ(reg.find(1, 5)->mask(0).number(), 33);
-    EXPECT_EQ(reg.setImage(nullptr, 1, 1, 8000), -50);
+    EXPECT_EQ(reg.setImage(nullptr, 1, 1, 8000), ZR_E_NO_TABLE);
     for (int apid = 100; apid < 115; ++apid) EXPECT_EQ(reg.setImage(app.data(), apid, 0, 0), 0);
-    EXPECT_EQ(reg.setImage(app.data(), 200, 0, 0), -50);
+    EXPECT_EQ(reg.setImage(app.data(), 200, 0, 0), ZR_E_NO_TABLE);
 }
 
 TEST_F(Registry, TablesThatDoNotParseAreNotFound) {

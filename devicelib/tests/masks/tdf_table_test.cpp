@@ -60,7 +60,7 @@ TEST(MaskLayout, VariablesFollowTheMaskNumberField) {
     ASSERT_EQ(locateVar(t, 0, kMaskNumberVar, &p), 0);
     EXPECT_EQ(p.position, 0);
     EXPECT_EQ(p.width, 6);
-    EXPECT_EQ(locateVar(t, 0, 99, &p), kErrNoVariable);
+    EXPECT_EQ(locateVar(t, 0, 99, &p), ZR_E_NO_VARIABLE);
     EXPECT_EQ(maskTotalBits(t, 0), 6 + 4 + 3 + 10 + 6);
     // Date types take their fixed widths whatever the dimension says.
     ASSERT_EQ(locateVar(t, 1, 4, &p), 0);
@@ -82,11 +82,11 @@ TEST(MaskLayout, RefusesMasksBeyondTheImage) {
     auto big = buildTdf({{"big", 1, {{1, 2000, 6}, {2, 50, 1}}}, {"neg", 2, {{1, -3, 1}}}});
     TdfTable t;
     ASSERT_TRUE(t.parse(big.data(), big.size()));
-    EXPECT_EQ(maskTotalBits(t, 0), kErrSize);
-    EXPECT_EQ(maskTotalBits(t, 1), kErrSize);
+    EXPECT_EQ(maskTotalBits(t, 0), ZR_E_TABLE_RANGE);
+    EXPECT_EQ(maskTotalBits(t, 1), ZR_E_TABLE_RANGE);
     auto farField = buildTdf({{"m", 1, {{1, 4, 1}}}}, 2045, 6);
     ASSERT_TRUE(t.parse(farField.data(), farField.size()));
-    EXPECT_EQ(maskTotalBits(t, 0), kErrSize);
+    EXPECT_EQ(maskTotalBits(t, 0), ZR_E_TABLE_RANGE);
 }
 
 }  // namespace

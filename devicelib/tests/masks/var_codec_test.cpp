@@ -18,8 +18,8 @@ struct Image {
 TEST(IntVariables, ValueMustFitTheDimension) {
     Image img;
     const VarPlace v4{6, 4, 4, 1};
-    EXPECT_EQ(writeInt(img.bytes, v4, 16), kErrTooLarge);
-    EXPECT_EQ(writeInt(img.bytes, v4, -1), kErrTooLarge);
+    EXPECT_EQ(writeInt(img.bytes, v4, 16), ZR_E_VALUE);
+    EXPECT_EQ(writeInt(img.bytes, v4, -1), ZR_E_VALUE);
     ASSERT_EQ(writeInt(img.bytes, v4, 15), 0);
     EXPECT_EQ(img.bytes[0], 0x03);  // bits 6, 7
     EXPECT_EQ(img.bytes[1], 0xC0);  // bits 8, 9
@@ -50,7 +50,7 @@ TEST(RawVariables, KeepTheMemoryOrderOfTheValue) {
     VarValue out{};
     ASSERT_EQ(readValue(img.bytes, v, &out), 0);
     EXPECT_EQ(out.integer, 0x3344);
-    EXPECT_EQ(writeInt(img.bytes, v, 1), kErrType);  // an integer request
+    EXPECT_EQ(writeInt(img.bytes, v, 1), ZR_E_VAR_TYPE);  // an integer request
 }
 
 TEST(DateVariables, MonthIndexAndRoundTrip) {
@@ -97,11 +97,11 @@ TEST(DateVariables, MonthIndexAndRoundTrip) {
 TEST(DateVariables, WrongDimensionsAndTypes) {
     Image img;
     VarValue out{};
-    EXPECT_EQ(writeTime(img.bytes, {0, 13, 12, 3}, DateTime{}), kErrSize);
-    EXPECT_EQ(readValue(img.bytes, {0, 24, 20, 5}, &out), kErrSize);
-    EXPECT_EQ(writeTime(img.bytes, {0, 8, 8, 1}, DateTime{}), kErrType);
-    EXPECT_EQ(writeText(img.bytes, {0, 13, 13, 3}, "x"), kErrType);
-    EXPECT_EQ(writeInt(img.bytes, {0, 13, 13, 3}, 1), kErrType);
+    EXPECT_EQ(writeTime(img.bytes, {0, 13, 12, 3}, DateTime{}), ZR_E_TABLE_RANGE);
+    EXPECT_EQ(readValue(img.bytes, {0, 24, 20, 5}, &out), ZR_E_TABLE_RANGE);
+    EXPECT_EQ(writeTime(img.bytes, {0, 8, 8, 1}, DateTime{}), ZR_E_VAR_TYPE);
+    EXPECT_EQ(writeText(img.bytes, {0, 13, 13, 3}, "x"), ZR_E_VAR_TYPE);
+    EXPECT_EQ(writeInt(img.bytes, {0, 13, 13, 3}, 1), ZR_E_VAR_TYPE);
 }
 
 TEST(SixBitCode, LettersDigitsAndLatin1) {
@@ -128,8 +128,8 @@ TEST(TextVariables, SixBitTextRoundTrip) {
     VarValue out{};
     ASSERT_EQ(readValue(img.bytes, v, &out), 0);
     EXPECT_STREQ(out.text, "\xC4PFEL   ");  // positions beyond the text are blanks
-    EXPECT_EQ(writeText(img.bytes, v, "a@b"), kErrCharset);
-    EXPECT_EQ(writeText(img.bytes, v, "123456789"), kErrTooLarge);
+    EXPECT_EQ(writeText(img.bytes, v, "a@b"), ZR_E_CHECK);
+    EXPECT_EQ(writeText(img.bytes, v, "123456789"), ZR_E_VALUE);
 }
 
 TEST(TextVariables, EightBitTextIsZeroPadded) {
@@ -141,7 +141,7 @@ TEST(TextVariables, EightBitTextIsZeroPadded) {
     ASSERT_EQ(readValue(img.bytes, v, &out), 0);
     EXPECT_EQ(std::memcmp(out.text, "AB\0\0\0", 6), 0);
     EXPECT_EQ(img.bytes[0] >> 4, 0xF);  // bits before the field stay
-    EXPECT_EQ(writeText(img.bytes, v, "ABCDEF"), kErrTooLarge);
+    EXPECT_EQ(writeText(img.bytes, v, "ABCDEF"), ZR_E_VALUE);
 }
 
 TEST(TimeText, ParseAndFormat) {

@@ -75,11 +75,11 @@ TEST_F(UsbCoderSim, TraysFeedPrintAndEject) {
 
 TEST_F(UsbCoderSim, EmptyTrayAndErrorsComeBackAsCodes) {
     sim.command("trays 0 5");
-    EXPECT_EQ(ZR_ChooseTray(handle, 1, 1), -1004);  // retried once, still empty
-    EXPECT_EQ(ZR_PrintTicket(handle), -1004);       // no card to print on
+    EXPECT_EQ(ZR_ChooseTray(handle, 1, 1), ZR_E_DEVICE(4));  // retried once, still empty
+    EXPECT_EQ(ZR_PrintTicket(handle), ZR_E_DEVICE(4));       // no card to print on
     sim.fault("usberror 0A");
     char buffer[64] = {};
-    EXPECT_EQ(ZR_PollPrinterVersion(handle, buffer, sizeof buffer, -1), -1010);
+    EXPECT_EQ(ZR_PollPrinterVersion(handle, buffer, sizeof buffer, -1), ZR_E_DEVICE(10));
     EXPECT_EQ(ZR_PollPrinterVersion(handle, buffer, sizeof buffer, -1), 0);
     EXPECT_STREQ(buffer, "0580 2019 0102 4711");
     EXPECT_EQ(ZR_PollPrinterVersion(handle, buffer, sizeof buffer, -2), 0);
@@ -121,10 +121,10 @@ TEST(OposCoderSim, PrintsThroughAtCommands) {
     EXPECT_EQ(ZRO_ClearLayer(h), 0);
     EXPECT_EQ(ZRO_DrawText(h, 10, 20, 1, 2, 3, "Tageskarte"), 0);
     EXPECT_EQ(ZRO_DrawBarcode(h, 30, 40, 0, 50, "0042"), 0);
-    EXPECT_EQ(ZRO_DrawBarcode(h, 30, 40, 0, 50, "042"), -206);
+    EXPECT_EQ(ZRO_DrawBarcode(h, 30, 40, 0, 50, "042"), ZR_E_BARCODE_ODD);
     EXPECT_EQ(ZRO_Print(h), 0);
     EXPECT_EQ(ZR_SetStrobeTime(h, 120), 0);
-    EXPECT_EQ(ZR_SetEraseStrobeTime(h, 151), -2003);
+    EXPECT_EQ(ZR_SetEraseStrobeTime(h, 151), ZR_E_PRINTER_VALUE);
     EXPECT_EQ(ZRO_EraseTicket(h), 0);
     EXPECT_EQ(ZRO_ExitTicket(h), 0);
     EXPECT_EQ(shown(sim, "opos-printed"), (std::vector<std::string>{"1"}));

@@ -51,7 +51,7 @@ TEST_F(LptPrinterSim, StatusLoopWithBusyAndErrors) {
     EXPECT_EQ(ZR_GetErrorStatus(handle), 0);
     EXPECT_EQ(shown(sim, "lpt-busy"), "0");
     sim.command("lpt-error 1234 Papierstau");
-    EXPECT_EQ(ZR_GetErrorStatus(handle), -2234);
+    EXPECT_EQ(ZR_GetErrorStatus(handle), ZR_E_DEVICE(1234));
     EXPECT_STREQ(ZR_GetErrorText(handle), "1234 Papierstau");
     EXPECT_EQ(ZR_GetErrorStatus(handle), 0);
     EXPECT_EQ(ZR_GetPrinterStatus(handle) & 0x90, 0x90);
@@ -75,7 +75,7 @@ TEST_F(LptPrinterSim, PrintingAndTransport) {
 TEST_F(LptPrinterSim, QueriesVersionsAndBarcode) {
     EXPECT_EQ(ZR_SetStrobeTime(handle, 120), 0);
     EXPECT_EQ(ZR_GetStrobeTime(handle), 120);
-    EXPECT_EQ(ZR_SetEraseStrobeTime(handle, 160), -2003);
+    EXPECT_EQ(ZR_SetEraseStrobeTime(handle, 160), ZR_E_PRINTER_VALUE);
     EXPECT_EQ(ZR_GetEraseStrobeTime(handle), 100);
     EXPECT_EQ(ZR_GetHeadTemperature(handle), 61);
     EXPECT_EQ(ZRO_HasOperatingTemperature(handle), 1);

@@ -62,15 +62,15 @@ TEST_F(OposPrinter, PrinterCommandsAreAtFrames) {
 }
 
 TEST_F(OposPrinter, ChecksAndKindRules) {
-    EXPECT_EQ(ZRO_DrawBarcode(handle, 0, 0, 0, 10, "123"), -206);
-    EXPECT_EQ(ZRO_DrawBarcode(handle, 0, 0, 0, 10, "12A4"), -207);
-    EXPECT_EQ(ZR_SetEraseStrobeTime(handle, 151), -2003);
+    EXPECT_EQ(ZRO_DrawBarcode(handle, 0, 0, 0, 10, "123"), ZR_E_BARCODE_ODD);
+    EXPECT_EQ(ZRO_DrawBarcode(handle, 0, 0, 0, 10, "12A4"), ZR_E_BARCODE_CHAR);
+    EXPECT_EQ(ZR_SetEraseStrobeTime(handle, 151), ZR_E_PRINTER_VALUE);
     EXPECT_EQ(ZR_SetMMPrintStrobeTime(handle, 100), 0);  // kept, not sent
     EXPECT_EQ(ZR_GetEraseStrobeTime(handle), 151);
     // Printing goes through the ZRO_ functions; the parallel/USB ones send nothing.
     EXPECT_EQ(ZR_ClearLayer(handle), 0);
     EXPECT_EQ(ZR_GetTicket(handle, 1), 0);
-    zr::portFor(handle)->readingDevice = 40;  // a reading device other than 20
+    zr::portFor(handle)->reader.readingDevice = 40;  // a reading device other than 20
     EXPECT_EQ(ZRO_ExitTicket(handle), 0);
     EXPECT_TRUE(device->commands.empty());
     EXPECT_EQ(ZR_IsReadomat(handle), 0);
@@ -84,7 +84,7 @@ TEST_F(OposPrinter, TemperatureAndTicketStatus) {
     EXPECT_EQ(ZRO_GetTicketStatus(handle), 0);
     EXPECT_EQ(device->commands.back(), (Command{'T', {}}));
     device->answer('c', Answer{'F', {0x97}});
-    EXPECT_EQ(ZRO_GetHeadTemperature(handle), -105);
+    EXPECT_EQ(ZRO_GetHeadTemperature(handle), ZR_E_STATUS(0x97));
 }
 
 TEST(OposOff, ZroFunctionsDoNothingWithoutOposMode) {

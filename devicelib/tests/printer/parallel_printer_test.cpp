@@ -121,6 +121,16 @@ TEST_F(ParallelPrinter, PrintingCommandsWaitSendAndAskTheStatus) {
     }
 }
 
+// An LPT coder hands its channel to its built-in reader before every link
+// frame on the parallel port.
+TEST_F(ParallelPrinter, LinkFramesGoToTheReaderFirst) {
+    ASSERT_EQ(ZR_S(handle, 'T', nullptr, 0, /*waitForAck=*/0, nullptr), 0);
+    const std::string wire(printer->pipe->written.begin(), printer->pipe->written.end());
+    ASSERT_GT(wire.size(), 4u);
+    EXPECT_EQ(wire.substr(0, 4), "\x1bZR\r");
+    EXPECT_EQ(wire.find('\x1b', 4), std::string::npos) << "only the link frame follows";
+}
+
 TEST_F(ParallelPrinter, MetamorphosisPrintsWithFour) {
     ZR_SetMetamorphosis(handle, 1);
     EXPECT_EQ(ZR_PrintTicket(handle), 0);
@@ -133,27 +143,32 @@ TEST_F(ParallelPrinter, ArgumentErrorsSendNothing) {
         std::function<int32_t()> call;
         int32_t expected;
     } cases[] = {
-        {"odd barcode", [&] { return ZR_DrawBarcode(handle, 1, 2, 0, 30, "1234567"); }, -206},
-        {"letter in barcode", [&] { return ZR_DrawBarcode(handle, 1, 2, 0, 30, "12A4"); }, -207},
+        {"odd barcode", [&] { return ZR_DrawBarcode(handle, 1, 2, 0, 30, "1234567"); },
+         ZR_E_BARCODE_ODD},
+        {"letter in barcode", [&] { return ZR_DrawBarcode(handle, 1, 2, 0, 30, "12A4"); },
+         ZR_E_BARCODE_CHAR},
         {"long text",
-         [&] { return ZR_DrawText(handle, 1, 2, 0, 1, 0, 0, std::string(501, 'x').c_str()); }, -54},
-        {"strobe low", [&] { return ZR_SetStrobeTime(handle, 49); }, -2003},
-        {"strobe high", [&] { return ZR_SetStrobeTime(handle, 251); }, -2003},
-        {"erase strobe above 150", [&] { return ZR_SetEraseStrobeTime(handle, 151); }, -2003},
-        {"MM erase above 150", [&] { return ZR_SetMMEraseStrobeTime(handle, 250); }, -2003},
-        {"ticket time-out", [&] { return ZR_SetTicketTimeout(handle, 21); }, -2003},
+         [&] { return ZR_DrawText(handle, 1, 2, 0, 1, 0, 0, std::string(501, 'x').c_str()); },
+         ZR_E_VALUE},
+        {"strobe low", [&] { return ZR_SetStrobeTime(handle, 49); }, ZR_E_PRINTER_VALUE},
+        {"strobe high", [&] { return ZR_SetStrobeTime(handle, 251); }, ZR_E_PRINTER_VALUE},
+        {"erase strobe above 150", [&] { return ZR_SetEraseStrobeTime(handle, 151); },
+         ZR_E_PRINTER_VALUE},
+        {"MM erase above 150", [&] { return ZR_SetMMEraseStrobeTime(handle, 250); },
+         ZR_E_PRINTER_VALUE},
+        {"ticket time-out", [&] { return ZR_SetTicketTimeout(handle, 21); }, ZR_E_PRINTER_VALUE},
         {"version buffer",
          [&] {
              char b[19];
              return ZR_PollPrinterVersion(handle, b, 19, 1);
          },
-         -10},
+         ZR_E_TOO_LONG},
         {"version buffer < 40",
          [&] {
              char b[39];
              return ZR_PollPrinterVersion(handle, b, 39, 1);
          },
-         -20},
+         ZR_E_UNEXPECTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +189,7 @@ TEST_F(ParallelPrinter, PrinterErrorsCarryTheirText) {
         int32_t result;
         const char* text;
     } cases[] = {
-        {"1234 Papierstau", -2234, "1234 Papierstau"},
+        {"1234 Papierstau", ZR_E_DEVICE(1234), "1234 Papierstau"},
         {"8104", 8104, "8104"},
         {"-3", -3, "-3"},
     };
@@ -185,15 +200,15 @@ TEST_F(ParallelPrinter, PrinterErrorsCarryTheirText) {
     }
     // A printing command reports the status that follows it.
     printer->statusAnswers = {"0", "17 Kopf offen"};
-    EXPECT_EQ(ZR_ClearLayer(handle), -1017);
+    EXPECT_EQ(ZR_ClearLayer(handle), ZR_E_DEVICE(17));
 }
 
 TEST_F(ParallelPrinter, TimeOutsGiveTheirText) {
-    EXPECT_EQ(ZR_GetErrorStatusTimed(handle, 0), -203);
+    EXPECT_EQ(ZR_GetErrorStatusTimed(handle, 0), ZR_E_PRINTER_READY);
     EXPECT_STREQ(ZR_GetErrorText(handle), "printer timed out");
     // A printer that stays busy is given up within the time asked for.
     printer->statusAnswers.assign(100000, "8004");
-    EXPECT_EQ(ZR_GetErrorStatusTimed(handle, 200), -203);
+    EXPECT_EQ(ZR_GetErrorStatusTimed(handle, 200), ZR_E_PRINTER_READY);
     EXPECT_STREQ(ZR_GetErrorText(handle), "printer timed out");
 }
 
@@ -211,9 +226,9 @@ TEST_F(ParallelPrinter, QueriesConvertTheirAnswers) {
     EXPECT_EQ(ZRO_HasOperatingTemperature(handle), 1);
 
     printer->answers["KP"] = "1234";
-    EXPECT_EQ(ZR_GetTicketPosition(handle), -205);
+    EXPECT_EQ(ZR_GetTicketPosition(handle), ZR_E_SERIAL_ZERO);
     printer->answers["KU 1"] = "0";
-    EXPECT_EQ(ZR_GetPrinterProperty(handle), -205);
+    EXPECT_EQ(ZR_GetPrinterProperty(handle), ZR_E_SERIAL_ZERO);
     printer->answers["KP"] = "1604 0 1";
     EXPECT_EQ(ZRO_GetTicketStatus(handle), 1);
 }
@@ -233,7 +248,7 @@ TEST_F(ParallelPrinter, VersionAndBarcodeAnswers) {
     EXPECT_EQ(printer->commands, (Commands{"KE", "KX 1 4 2 40", "KE"}));
 
     printer->statusAnswers = {"0", "77 kein Code"};
-    EXPECT_EQ(ZR_ReadBarcode(handle, 1, 2, 40, 4, buffer, sizeof buffer), -1077);
+    EXPECT_EQ(ZR_ReadBarcode(handle, 1, 2, 40, 4, buffer, sizeof buffer), ZR_E_DEVICE(77));
     EXPECT_STREQ(ZR_GetErrorText(handle), "77 kein Code");
 }
 
@@ -244,7 +259,7 @@ TEST_F(ParallelPrinter, MemoryExtensionAndSettingsWithAnswers) {
     printer->statusAnswers = {"0", "0", "0", "0"};
     EXPECT_EQ(ZR_IsMemoryExtension(handle), 1);
     printer->statusAnswers = {"5"};
-    EXPECT_EQ(ZR_IsMemoryExtension(handle), -1);
+    EXPECT_EQ(ZR_IsMemoryExtension(handle), ZR_E_HANDLE);
 
     printer->commands.clear();
     EXPECT_EQ(ZR_EnableSpeedOptimizing(handle, 1), 0);

@@ -109,11 +109,11 @@ TEST_F(UsbPrinterTest, DrawingCommandsTurnIntoThePrintersFrame) {
         ASSERT_EQ(got.size(), before + 1);
         EXPECT_EQ(got.back(), c.expected);
     }
-    EXPECT_EQ(ZR_DrawBarcode(handle, 0, 0, 0, 10, std::string(51, '1').c_str()), -54);
+    EXPECT_EQ(ZR_DrawBarcode(handle, 0, 0, 0, 10, std::string(51, '1').c_str()), ZR_E_VALUE);
 }
 
 TEST_F(UsbPrinterTest, StrobeTimesAreStoredAndSentWithEachPrint) {
-    EXPECT_EQ(ZR_SetStrobeTime(handle, 49), -2003);
+    EXPECT_EQ(ZR_SetStrobeTime(handle, 49), ZR_E_PRINTER_VALUE);
     EXPECT_EQ(ZR_SetStrobeTime(handle, 120), 0);
     EXPECT_EQ(ZR_SetEraseStrobeTime(handle, 200), 0);  // USB takes the whole range
     EXPECT_EQ(ZR_SetMMPrintStrobeTime(handle, 80), 0);
@@ -188,7 +188,7 @@ TEST_F(UsbPrinterTest, TraysFeedingAndPrintingPosition) {
     EXPECT_EQ(ZRO_GetTicketStatus(handle), 1);
 
     printer.answer(0x1D, [](const UsbPacket&) { return Packets{{0x1F, {0, 1}}, {0x01, {}}}; });
-    EXPECT_EQ(ZR_IsInPrintingPosition(handle), -20);
+    EXPECT_EQ(ZR_IsInPrintingPosition(handle), ZR_E_UNEXPECTED);
 }
 
 TEST_F(UsbPrinterTest, FeedRetriesOnceAfterAJam) {
@@ -197,7 +197,7 @@ TEST_F(UsbPrinterTest, FeedRetriesOnceAfterAJam) {
         ++feeds;
         return Packets{{0x03, {0, 0, feeds == 1 ? uint8_t{4} : uint8_t{9}}}};
     });
-    EXPECT_EQ(ZR_GetTicket(handle, 0), -1009);
+    EXPECT_EQ(ZR_GetTicket(handle, 0), ZR_E_DEVICE(9));
     EXPECT_EQ(feeds, 2);
 }
 
@@ -209,7 +209,7 @@ TEST_F(UsbPrinterTest, TraysVersionAndBarcodeAnswers) {
     printer.answer(0x27, [](const UsbPacket&) {
         return Packets{{0x27, {1, 2, 3, 4}}, {0x01, {}}};
     });
-    EXPECT_EQ(ZR_GetNumOfTrays(handle), -20);
+    EXPECT_EQ(ZR_GetNumOfTrays(handle), ZR_E_UNEXPECTED);
 
     printer.answer(0xFD, [](const UsbPacket&) {
         return Packets{{0xFD, {0, 0, 0x01, 0x02, 0xAB, 0xCD, 0x00, 0x10, 0xFF, 0xFE}}, {0x01, {}}};
@@ -219,8 +219,8 @@ TEST_F(UsbPrinterTest, TraysVersionAndBarcodeAnswers) {
     EXPECT_STREQ(buffer, "0102 ABCD 0010 FFFE");
     EXPECT_EQ(printer.received().back(), (UsbPacket{0xFD, {1, 0xA4}}));
     printer.answer(0xFD, [](const UsbPacket&) { return Packets{{0x03, {0, 0, 10}}}; });
-    EXPECT_EQ(ZR_PollPrinterVersion(handle, buffer, sizeof buffer, -1), -1010);
-    EXPECT_EQ(ZR_PollPrinterVersion(handle, buffer, 19, -1), -10);
+    EXPECT_EQ(ZR_PollPrinterVersion(handle, buffer, sizeof buffer, -1), ZR_E_DEVICE(10));
+    EXPECT_EQ(ZR_PollPrinterVersion(handle, buffer, 19, -1), ZR_E_TOO_LONG);
 
     printer.answer(0x15, [](const UsbPacket&) {
         Bytes answer(16, 0);
@@ -230,7 +230,7 @@ TEST_F(UsbPrinterTest, TraysVersionAndBarcodeAnswers) {
     });
     EXPECT_EQ(ZR_ReadBarcode(handle, 0, 0, 0, 0, buffer, sizeof buffer), 4);
     EXPECT_EQ(std::string(buffer, 4), "9876");
-    EXPECT_EQ(ZR_ReadBarcode(handle, 0, 0, 0, 0, buffer, 3), -10);
+    EXPECT_EQ(ZR_ReadBarcode(handle, 0, 0, 0, 0, buffer, 3), ZR_E_TOO_LONG);
     EXPECT_EQ(ZR_GetHeadTemperature(handle), 57);
 }
 

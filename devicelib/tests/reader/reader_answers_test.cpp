@@ -27,10 +27,10 @@ TEST_F(ReaderAnswers, DeviceNumberRules) {
     } cases[] = {
         {{'D', {0x12, 0x34, 0x56, 0x78}}, 0x12345678, 0},
         {{'D', {0xFF, 0xFF, 0xFF, 0xFF}}, 1, 0},
-        {{'F', {0x97}}, 1000, 0},       // status 0x97: no number of its own
-        {{'F', {0x81}}, 0, -127},       // other status: an error
-        {{'X', {1, 2, 3, 4}}, 0, -20},  // wrong answer letter
-        {{'F', {0x80}}, 0, -20},        // success without a number
+        {{'F', {0x97}}, 1000, 0},                   // status 0x97: no number of its own
+        {{'F', {0x81}}, 0, ZR_E_STATUS(0x81)},      // other status: an error
+        {{'X', {1, 2, 3, 4}}, 0, ZR_E_UNEXPECTED},  // wrong answer letter
+        {{'F', {0x80}}, 0, ZR_E_UNEXPECTED},        // success without a number
     };
     for (const Case& c : cases) {
         device->answer('D', c.answer);
@@ -51,12 +51,12 @@ TEST_F(ReaderAnswers, VersionTextIsTheAnswerData) {
 
     device->answer('S', Answer{'R', {}});
     EXPECT_EQ(ZR_GetVersion(handle, 0), nullptr);
-    EXPECT_EQ(GetZRError(), -20);
+    EXPECT_EQ(GetZRError(), ZR_E_UNEXPECTED);
 }
 
 TEST_F(ReaderAnswers, StatusRuleAndNegativeOrZero) {
     device->answer('C', Answer{'C', {0x97}});
-    EXPECT_EQ(ZR_SetupChips(handle), -105);
+    EXPECT_EQ(ZR_SetupChips(handle), ZR_E_STATUS(0x97));
     device->answer('C', Answer{'C', {0x80}});
     EXPECT_EQ(ZR_SetupChips(handle), 0);
     device->answer('C', Answer{'F', {0xF3}});
@@ -66,18 +66,18 @@ TEST_F(ReaderAnswers, StatusRuleAndNegativeOrZero) {
     device->answer('T', Answer{'T', {0x97}});
     EXPECT_EQ(ZR_SetTone(handle, 1, 2, 3, 4), 0);
     device->answer('T', Answer{'F', {0x97}});
-    EXPECT_EQ(ZR_SetTone(handle, 1, 2, 3, 4), -105);
+    EXPECT_EQ(ZR_SetTone(handle, 1, 2, 3, 4), ZR_E_STATUS(0x97));
     device->answer('T', Answer{'R', {}});
-    EXPECT_EQ(ZR_SetTone(handle, 1, 2, 3, 4), -20);
+    EXPECT_EQ(ZR_SetTone(handle, 1, 2, 3, 4), ZR_E_UNEXPECTED);
 }
 
 TEST_F(ReaderAnswers, PasswordWantsItsOwnLetter) {
     device->answer('H', Answer{'H', {0x80}});
     EXPECT_EQ(ZR_SetPassword(handle, 1, 2), 0);
     device->answer('H', Answer{'F', {0x80}});
-    EXPECT_EQ(ZR_SetPassword(handle, 1, 2), -20);
+    EXPECT_EQ(ZR_SetPassword(handle, 1, 2), ZR_E_UNEXPECTED);
     device->answer('H', Answer{'H', {0x97}});
-    EXPECT_EQ(ZR_SetPassword(handle, 1, 2), -105);
+    EXPECT_EQ(ZR_SetPassword(handle, 1, 2), ZR_E_STATUS(0x97));
 }
 
 TEST_F(ReaderAnswers, OptionReadsAndWriteTimeout) {
@@ -88,13 +88,13 @@ TEST_F(ReaderAnswers, OptionReadsAndWriteTimeout) {
     EXPECT_EQ(ZR_GetWriteTimeout(handle), 20);
     EXPECT_EQ(ZR_GetCommMode(handle), 40);
     device->answer('P', Answer{'F', {0x80}});
-    EXPECT_EQ(ZR_GetCommMode(handle), -20);
+    EXPECT_EQ(ZR_GetCommMode(handle), ZR_E_UNEXPECTED);
 
     EXPECT_EQ(ZR_SetWriteTimeout(handle, 25), 0);
-    EXPECT_EQ(zr::portFor(handle)->readTimeout, 250);
+    EXPECT_EQ(zr::portFor(handle)->reader.directoryReuseMs, 250);
     device->answer('O', Answer{'F', {0x81}});
-    EXPECT_EQ(ZR_SetWriteTimeout(handle, 7), -127);
-    EXPECT_EQ(zr::portFor(handle)->readTimeout, 250);
+    EXPECT_EQ(ZR_SetWriteTimeout(handle, 7), ZR_E_STATUS(0x81));
+    EXPECT_EQ(zr::portFor(handle)->reader.directoryReuseMs, 250);
 }
 
 TEST_F(ReaderAnswers, ConfigFlagsChangeOnlyTheMaskedBits) {
@@ -122,15 +122,15 @@ TEST_F(ReaderAnswers, KeypadKeysComeFromTheLastRead) {
     EXPECT_EQ(device->commands.back(), (Command{'V', {1}}));
     EXPECT_EQ(ZR_GetKey(handle, 0), '1');
     EXPECT_EQ(ZR_GetKey(handle, 2), '#');
-    EXPECT_EQ(ZR_GetKey(handle, 3), -15);
-    EXPECT_EQ(ZR_GetKey(handle, -1), -15);
+    EXPECT_EQ(ZR_GetKey(handle, 3), ZR_E_KEY_INDEX);
+    EXPECT_EQ(ZR_GetKey(handle, -1), ZR_E_KEY_INDEX);
     // Another command in between does not change the keys.
     EXPECT_EQ(ZR_SetTone(handle, 1, 1, 1, 1), 0);
     EXPECT_EQ(ZR_GetKey(handle, 1), '2');
 
     device->answer('V', Answer{'V', {0}});
     EXPECT_EQ(ZR_KeyboardRead(handle), 0);
-    EXPECT_EQ(ZR_GetKey(handle, 0), -15);
+    EXPECT_EQ(ZR_GetKey(handle, 0), ZR_E_KEY_INDEX);
 }
 
 TEST_F(ReaderAnswers, ApplicationAnswersAreCopied) {
@@ -140,10 +140,10 @@ TEST_F(ReaderAnswers, ApplicationAnswersAreCopied) {
     EXPECT_EQ(ZR_SendApplication(handle, data, answer, 2, sizeof answer), 3);
     EXPECT_EQ(Bytes(answer, answer + 3), (Bytes{1, 2, 3}));
     EXPECT_EQ(device->commands.back(), (Command{'A', {0x11, 0x22}}));
-    EXPECT_EQ(ZR_SendApplication(handle, data, answer, 2, 3), -60);
+    EXPECT_EQ(ZR_SendApplication(handle, data, answer, 2, 3), ZR_E_SHORT);
 
     device->answer('A', Answer{'B', {1}});
-    EXPECT_EQ(ZR_SendApplication(handle, data, answer, 2, sizeof answer), -20);
+    EXPECT_EQ(ZR_SendApplication(handle, data, answer, 2, sizeof answer), ZR_E_UNEXPECTED);
 
     // With size check the length byte goes in front and is not copied back.
     ZR_SetSizeCheck(handle, 1);
@@ -164,7 +164,7 @@ TEST_F(ReaderAnswers, ApplicationWithoutBufferAwaitsNoAnswer) {
     uint8_t buffer[4] = {};
     EXPECT_EQ(ZR_ReadApplication(handle, buffer, sizeof buffer, 500), 2);
     EXPECT_EQ(buffer[0], 9);
-    EXPECT_EQ(ZR_ReadApplication(handle, buffer, sizeof buffer, 50), -12);
+    EXPECT_EQ(ZR_ReadApplication(handle, buffer, sizeof buffer, 50), ZR_E_TIMEOUT);
 }
 
 TEST_F(ReaderAnswers, MemoryReadWantsFourBytesPerWord) {
@@ -174,9 +174,9 @@ TEST_F(ReaderAnswers, MemoryReadWantsFourBytesPerWord) {
     EXPECT_EQ(device->commands.back(), (Command{'5', {4, 2}}));
     EXPECT_EQ(buffer[7], 8);
     device->answer('5', Answer{'5', {1, 2, 3, 4, 5, 6, 7}});
-    EXPECT_EQ(ZR_U(handle, 4, 2, buffer), -10);
+    EXPECT_EQ(ZR_U(handle, 4, 2, buffer), ZR_E_TOO_LONG);
     device->answer('5', Answer{'6', {1, 2, 3, 4, 5, 6, 7, 8}});
-    EXPECT_EQ(ZR_U(handle, 4, 2, buffer), -20);
+    EXPECT_EQ(ZR_U(handle, 4, 2, buffer), ZR_E_UNEXPECTED);
 }
 
 TEST_F(ReaderAnswers, ServiceCallDWaitsForACarrierThenWrites) {
@@ -204,7 +204,7 @@ TEST_F(ReaderAnswers, ServiceCallDTimesOutWithNoCard) {
         if (c.data == Bytes{1, 1, 8}) return std::nullopt;
         return Answer{'F', {0x80}};
     });
-    EXPECT_EQ(ZR_D(handle, 7394, 100), -13);
+    EXPECT_EQ(ZR_D(handle, 7394, 100), ZR_E_NO_CARD);
     // No write after a time-out; the reader was switched off again.
     for (const Command& c : device->commands) EXPECT_NE(c.letter, 'J');
 }

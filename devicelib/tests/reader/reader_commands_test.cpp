@@ -140,22 +140,22 @@ TEST_F(ReaderWire, ArgumentChecksSendNothing) {
         std::function<int32_t()> call;
         int32_t expected;
     } checks[] = {
-        {"switch value", [&] { return ZR_SetSwitch(handle, 3, 256); }, -17},
-        {"negative switch value", [&] { return ZR_SetSwitch(handle, 3, -1); }, -17},
-        {"short key", [&] { return ZR_S1(handle, "123456789", 7394); }, -60},
-        {"long key", [&] { return ZR_S1(handle, "123456789AB", 7394); }, -2003},
+        {"switch value", [&] { return ZR_SetSwitch(handle, 3, 256); }, ZR_E_SWITCH},
+        {"negative switch value", [&] { return ZR_SetSwitch(handle, 3, -1); }, ZR_E_SWITCH},
+        {"short key", [&] { return ZR_S1(handle, "123456789", 7394); }, ZR_E_SHORT},
+        {"long key", [&] { return ZR_S1(handle, "123456789AB", 7394); }, ZR_E_PRINTER_VALUE},
         {"key without code", [&] { return ZR_S1(handle, "123456789A", 1234); }, 0},
-        {"page overflow", [&] { return ZR_F(handle, 30, 4, data, 7394); }, -22},
+        {"page overflow", [&] { return ZR_F(handle, 30, 4, data, 7394); }, ZR_E_PAGE},
         {"page without code", [&] { return ZR_F(handle, 0, 4, data, 7393); }, 0},
-        {"boot alignment", [&] { return ZR_SendBootData(handle, 0x41, data); }, -22},
+        {"boot alignment", [&] { return ZR_SendBootData(handle, 0x41, data); }, ZR_E_PAGE},
         {"application length", [&] { return ZR_SendApplication(handle, big, nullptr, 255, 0); },
-         -10},
+         ZR_E_TOO_LONG},
         {"K without code", [&] { return ZR_K(handle, 0); }, 0},
         {"S0 without code", [&] { return ZR_S0(handle, 8856); }, 0},
         {"SX without code", [&] { return ZR_SX(handle, 1); }, 0},
         {"D without code", [&] { return ZR_D(handle, 1, 100); }, 0},
         {"V without code", [&] { return ZR_V(handle, data, 3, 2, 100); }, 0},
-        {"invalid handle", [&] { return ZR_SetTone(99, 1, 1, 1, 1); }, -1},
+        {"invalid handle", [&] { return ZR_SetTone(99, 1, 1, 1, 1); }, ZR_E_HANDLE},
     };
     for (const Check& c : checks) {
         SCOPED_TRACE(c.name);

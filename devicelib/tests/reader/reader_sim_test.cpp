@@ -39,7 +39,7 @@ TEST_F(ReaderSim, LampsAndSwitchesInBothForms) {
     ZR_SetZRNew(handle, 1);
     EXPECT_EQ(ZR_SetLED(handle, 250, 4, 5, 6), 0);
     EXPECT_EQ(ZR_SetSwitch(handle, 3, 100), 0);
-    EXPECT_EQ(ZR_SetSwitch(handle, 3, 256), -17);
+    EXPECT_EQ(ZR_SetSwitch(handle, 3, 256), ZR_E_SWITCH);
 
     const auto frames = sim.receivedCommands();
     ASSERT_EQ(frames.size(), 4u);
@@ -58,9 +58,9 @@ TEST_F(ReaderSim, KeypadOptionsAndInputs) {
     EXPECT_EQ(ZR_KeyboardRead(handle), 3);
     EXPECT_EQ(ZR_GetKey(handle, 0), '4');
     EXPECT_EQ(ZR_GetKey(handle, 2), '#');
-    EXPECT_EQ(ZR_GetKey(handle, 3), -15);
+    EXPECT_EQ(ZR_GetKey(handle, 3), ZR_E_KEY_INDEX);
     EXPECT_EQ(ZR_KeyboardRead(handle), 0);  // the buffer was emptied
-    EXPECT_EQ(ZR_GetKey(handle, 0), -15);
+    EXPECT_EQ(ZR_GetKey(handle, 0), ZR_E_KEY_INDEX);
 
     EXPECT_EQ(ZR_SetAckTimeout(handle, 30), 0);
     EXPECT_EQ(ZR_SetWriteTimeout(handle, 25), 0);
@@ -94,7 +94,7 @@ TEST_F(ReaderSim, IdentityChipsAndKeys) {
 
     // Status scripting: the reader refuses the chip list once.
     sim.fault("status 97 on=C");
-    EXPECT_EQ(ZR_SetupChips(handle), -105);
+    EXPECT_EQ(ZR_SetupChips(handle), ZR_E_STATUS(0x97));
     EXPECT_EQ(ZR_SetupChips(handle), 0);
 }
 

@@ -85,7 +85,7 @@ TEST_P(CarrierSim, DirectoryOfTheCarrierPresent) {
     EXPECT_EQ(ZR_GetLayerAPID(dir, 3), 5);
     EXPECT_EQ(ZR_GetLayerCOID(dir, 3), 600);
     EXPECT_EQ(ZR_GetTrackIndex(dir, 3), 0);
-    EXPECT_EQ(ZR_GetLayerAPID(dir, 4), -59);
+    EXPECT_EQ(ZR_GetLayerAPID(dir, 4), ZR_E_LAYER);
 
     EXPECT_EQ(ZR_SearchTrack(port, dir, 5, 601, 2000), 0);
     EXPECT_EQ(ZR_SearchTrack(port, dir, 5, 600, 2000), 3);
@@ -95,7 +95,7 @@ TEST_P(CarrierSim, DirectoryOfTheCarrierPresent) {
     ASSERT_EQ(ZR_KillDir(port, dir, 3), 0);
     EXPECT_EQ(joined(sim->command("carrier show")).find("layer 3"), std::string::npos);
     ASSERT_EQ(ZR_ReadDir(port, dir, 2000), 0);
-    EXPECT_EQ(ZR_GetLayerAPID(dir, 3), -59);
+    EXPECT_EQ(ZR_GetLayerAPID(dir, 3), ZR_E_LAYER);
 }
 
 TEST_P(CarrierSim, ExtendedDirectoryCarriesChipInformation) {
@@ -106,7 +106,7 @@ TEST_P(CarrierSim, ExtendedDirectoryCarriesChipInformation) {
     EXPECT_EQ(ZR_GetChipInfo(dir, 0), 4);
     ASSERT_EQ(ZR_SetExtDir(port, 0), 0);
     ASSERT_EQ(ZR_ReadDir(port, dir, 2000), 0);
-    EXPECT_EQ(ZR_GetChipInfo(dir, 0), -20);
+    EXPECT_EQ(ZR_GetChipInfo(dir, 0), ZR_E_UNEXPECTED);
 }
 
 // The station's write path for each cipher: produce-reply bytes, build the
@@ -166,12 +166,12 @@ TEST_P(CarrierSim, FallbackCompanySwitchesTheProcessWideOne) {
 
     SetZRConstants(1, 17);
     const int32_t r = GetTrackHandle(-1, 0);
-    EXPECT_EQ(ZR_ReadTrack(port, r, 0, 2000), -57);  // company 33 unknown
+    EXPECT_EQ(ZR_ReadTrack(port, r, 0, 2000), ZR_E_NO_ENTRY);  // company 33 unknown
     ASSERT_EQ(SetCompanyID(33, 4), 0);
     ASSERT_EQ(ZR_ReadTrack(port, r, 0, 2000), 0);
     EXPECT_EQ(GetGSNR(), 33);
     EXPECT_EQ(*GetIData(r, 11), 77);
-    EXPECT_EQ(ZR_ReadTrack(port, r, 44, 2000), -57);  // a named company must match
+    EXPECT_EQ(ZR_ReadTrack(port, r, 44, 2000), ZR_E_NO_ENTRY);  // a named company must match
     SetCompanyID(1, 4);
     ZR_CloseHandle(t);
     ZR_CloseHandle(r);
@@ -209,7 +209,7 @@ TEST_P(CarrierSim, ImagesWithoutCipherOrMask) {
     sim->command("carrier present 14 31337");
     sim->command("carrier layer 2 9 9 0102030405");
     uint8_t buf[260] = {};
-    EXPECT_EQ(ZR_ReadTrackImage(port, dir, 1, buf), -59);
+    EXPECT_EQ(ZR_ReadTrackImage(port, dir, 1, buf), ZR_E_LAYER);
     ASSERT_EQ(ZR_ReadTrackImage(port, dir, 0, buf), 5);
     EXPECT_EQ(buf[4], 0x05);
     const uint8_t next[5] = {9, 8, 7, 6, 5};

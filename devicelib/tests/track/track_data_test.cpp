@@ -88,10 +88,10 @@ TEST_F(TrackData, HeaderFlagsAndErrors) {
     EXPECT_EQ(ZR_GetTrackChipID(h), 2);
     EXPECT_EQ(ZR_GetChipID(h), 8);
     EXPECT_EQ(*GetIData(h, 11), 0x456);  // application 7: no cipher
-    EXPECT_EQ(ZR_InitTrackData(h, 8, 9, 1, raw.data(), int32_t(raw.size())), -57);
-    EXPECT_EQ(ZR_InitTrackData(h, 8, 7, 1, raw.data(), 1), -54);
+    EXPECT_EQ(ZR_InitTrackData(h, 8, 9, 1, raw.data(), int32_t(raw.size())), ZR_E_NO_ENTRY);
+    EXPECT_EQ(ZR_InitTrackData(h, 8, 7, 1, raw.data(), 1), ZR_E_VALUE);
     const auto unknown = data(60, 0, 0);
-    EXPECT_EQ(ZR_InitTrackData(h, 8, 7, 1, unknown.data(), int32_t(unknown.size())), -51);
+    EXPECT_EQ(ZR_InitTrackData(h, 8, 7, 1, unknown.data(), int32_t(unknown.size())), ZR_E_NO_MASK);
 
     ZR_SetNativeMode(h, 1);
     ASSERT_EQ(ZR_InitTrackData(h, 8, 9, 1, raw.data(), int32_t(raw.size())), 0);
@@ -108,7 +108,7 @@ TEST_F(TrackData, CopyByVariableNumbers) {
     ASSERT_EQ(SetTData(src, 40, &day), 0);
     ZR_SetSerialNumber64(src, 4242, 0);
     // Mask 8 lacks variable 41.
-    EXPECT_EQ(ZR_CopyTrack(src, dst), -52);
+    EXPECT_EQ(ZR_CopyTrack(src, dst), ZR_E_NO_VARIABLE);
     ASSERT_EQ(SelectMask(src, 7, 8), 0);
     ASSERT_EQ(SetIData(src, 11, 99), 0);
     ASSERT_EQ(SetTData(src, 40, &day), 0);
@@ -120,7 +120,7 @@ TEST_F(TrackData, CopyByVariableNumbers) {
     EXPECT_EQ(ZR_VerifyTrack(src, dst), 0);
 
     const int32_t bare = GetTrackHandle(-1, 0);
-    EXPECT_EQ(ZR_CopyTrack(src, bare), -51);
+    EXPECT_EQ(ZR_CopyTrack(src, bare), ZR_E_NO_MASK);
     ZR_CloseHandle(bare);
 
     // Only the flag bits differ: equal. Header or image differ: 1, 2.
@@ -132,7 +132,7 @@ TEST_F(TrackData, CopyByVariableNumbers) {
     ASSERT_NE(ZR_GetImagePtr(dst, 0x1200, 0, 0), nullptr);
     ASSERT_EQ(SetIData(dst, 11, 98), 0);
     EXPECT_EQ(ZR_VerifyTrack(src, dst), 2);
-    EXPECT_EQ(ZR_VerifyTrack(src, 9999), -1);
+    EXPECT_EQ(ZR_VerifyTrack(src, 9999), ZR_E_HANDLE);
     ZR_CloseHandle(src);
     ZR_CloseHandle(dst);
 }

@@ -17,6 +17,7 @@
 
 #include "station_formats.h"
 #include "tariff_pickers.h"
+#include "widget_helpers.h"
 
 namespace mirandol {
 
@@ -26,13 +27,6 @@ constexpr int kPickerTop = 32;
 constexpr int kValidityTop = 112;
 constexpr int kStatusTop = 146;
 constexpr int kRowHeight = 24;
-
-template <typename W, typename... Args>
-W* named(const char* name, QWidget* parent, Args&&... args) {
-    auto* w = new W(std::forward<Args>(args)..., parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel* caption(const QString& text, QWidget* parent, int x, int y) {
     auto* l = new QLabel(text, parent);
@@ -69,7 +63,7 @@ TIssueGroup::TIssueGroup(QWidget* parent) : QGroupBox(parent) {
     buildPickers();
     buildValidity();
     buildStatus();
-    bFreigabe_ = named<QPushButton>("bFreigabe", this, "Karte &ausstellen");
+    bFreigabe_ = named<QPushButton>("bFreigabe", "Karte &ausstellen", this);
     bFreigabe_->setGeometry(640, kStatusTop, 170, 60);
     bFreigabe_->setEnabled(false);
     connect(bFreigabe_, &QPushButton::clicked, this, &TIssueGroup::issueClicked);
@@ -116,10 +110,10 @@ void TIssueGroup::buildValidity() {
     dtFrom_->setGeometry(64, 0, 110, kRowHeight);
     connect(dtFrom_, &QDateEdit::dateChanged, this, &TIssueGroup::validFromChosen);
     pFromTime_ = framedText("pFromTime", validity, {180, 0, 70, kRowHeight});
-    labValidTo_ = named<QLabel>("labValidTo", validity, "Gültig bis");
+    labValidTo_ = named<QLabel>("labValidTo", "Gültig bis", validity);
     labValidTo_->setGeometry(264, 5, 100, 16);
     pTo_ = framedText("pTo", validity, {366, 0, 150, kRowHeight});
-    chbDepot_ = named<QCheckBox>("chbDepot", validity, "Depotkarte");
+    chbDepot_ = named<QCheckBox>("chbDepot", "Depotkarte", validity);
     chbDepot_->setGeometry(530, 2, 120, 20);
     connect(chbDepot_, &QCheckBox::clicked, this, &TIssueGroup::depositClicked);
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "issue_group.h"
+#include "widget_helpers.h"
 
 namespace mirandol {
 
@@ -15,7 +16,7 @@ void TIssueGroup::createPersonFields(const std::vector<issue::TMasken>& fields, 
     keyFilter_ = std::move(filter);
     for (const issue::TMasken& def : fields) {
         if (def.page != 1) continue;
-        auto* label = new QLabel(QString::fromStdString(def.label), this);
+        auto* label = new QLabel(q(def.label), this);
         label->move(def.left, def.top - issue::kLabelAbove);
         label->adjustSize();
         QWidget* control;
@@ -26,11 +27,11 @@ void TIssueGroup::createPersonFields(const std::vector<issue::TMasken>& fields, 
         } else {
             auto* list = new QComboBox(this);
             list->setEditable(def.kind == issue::FieldKind::EditableList);
-            for (const std::string& item : def.items) list->addItem(QString::fromStdString(item));
+            for (const std::string& item : def.items) list->addItem(q(item));
             list->setCurrentIndex(def.items.empty() ? -1 : 0);
             control = list;
         }
-        control->setObjectName(QString::fromStdString("e" + def.variable));
+        control->setObjectName(q("e" + def.variable));
         control->setGeometry(def.left, def.top, def.width, 24);
         control->installEventFilter(this);
         fields_.push_back(control);

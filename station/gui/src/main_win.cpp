@@ -23,20 +23,10 @@
 #include "station_formats.h"
 #include "update_status_line.h"
 #include "whitelist_tariff.h"
+#include "widget_helpers.h"
 #include "window_placement.h"
 
 namespace mirandol {
-
-namespace {
-
-template <typename W, typename... Args>
-W* named(const char* name, Args&&... args) {
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
-}
-
-}  // namespace
 
 TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MainWin");

@@ -10,14 +10,11 @@
 #include "station_formats.h"
 #include "update_boxes.h"
 #include "update_status_line.h"
+#include "widget_helpers.h"
 
 namespace mirandol {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 constexpr const char* kTicketJobTitle = "Norvale Mirandol - Ticketdruck";
 

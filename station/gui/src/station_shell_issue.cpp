@@ -11,14 +11,11 @@
 #include "issue_group.h"
 #include "station_shell.h"
 #include "whitelist_tariff.h"
+#include "widget_helpers.h"
 
 namespace mirandol {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QDate day(const common::DateTime& t) {
     return QDate(t.year, t.month, t.day);
@@ -140,7 +137,7 @@ void StationShell::CreatePersonFields(const std::vector<issue::TMasken>& fields)
 }
 
 std::string StationShell::PersonFieldValue(std::size_t index) {
-    return mainWin_->issueGroup().personFieldValue(index).toStdString();
+    return s(mainWin_->issueGroup().personFieldValue(index));
 }
 
 void StationShell::FocusPersonField(std::size_t index) {

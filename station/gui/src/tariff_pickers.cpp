@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include "widget_helpers.h"
+
 namespace mirandol {
 
 void FillTariffPickers(QComboBox& cardTypes, QComboBox& personTypes,
@@ -9,8 +11,8 @@ void FillTariffPickers(QComboBox& cardTypes, QComboBox& personTypes,
     const QSignalBlocker a(&cardTypes), b(&personTypes);
     cardTypes.clear();
     personTypes.clear();
-    for (const auto& e : lists.cardTypes) cardTypes.addItem(QString::fromStdString(e.text));
-    for (const auto& e : lists.personTypes) personTypes.addItem(QString::fromStdString(e.text));
+    for (const auto& e : lists.cardTypes) cardTypes.addItem(q(e.text));
+    for (const auto& e : lists.personTypes) personTypes.addItem(q(e.text));
     SelectTariffPickers(cardTypes, personTypes, cardType, personType);
 }
 

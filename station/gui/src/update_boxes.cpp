@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "widget_helpers.h"
+
 namespace mirandol {
 
 namespace {
@@ -19,7 +21,7 @@ int runBox(QWidget* parent, const std::string& text, QMessageBox::StandardButton
 }  // namespace
 
 QString UpdateBoxText(const std::string& text) {
-    return QString::fromStdString(text).replace(QChar('\r'), QChar('\n'));
+    return q(text).replace(QChar('\r'), QChar('\n'));
 }
 
 void ShowUpdateInformation(QWidget* parent, const std::string& text) {

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 
+#include "widget_helpers.h"
+
 namespace mirandol {
 
 TImageAnimate::TImageAnimate(QWidget* parent) : QLabel(parent) {
@@ -40,8 +42,7 @@ void TImageAnimate::mouseReleaseEvent(QMouseEvent* event) {
 TUpdateStatusLine::TUpdateStatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName("UpdateStatusLine");
     image_ = new TImageAnimate(this);
-    label_ = new QLabel(this);
-    label_->setObjectName("labUpdateStatus");
+    label_ = named<QLabel>("labUpdateStatus", this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);

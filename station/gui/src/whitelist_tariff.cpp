@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "tariff_pickers.h"
+#include "widget_helpers.h"
 
 namespace mirandol {
 
@@ -15,16 +16,14 @@ TWhitelistTariff::TWhitelistTariff(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     auto combo = [&](const char* name, const char* label) {
         row->addWidget(new QLabel(label, this));
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
+        auto* c = named<QComboBox>(name, this);
         row->addWidget(c);
         return c;
     };
     cbLiKaWL_ = combo("cbLiKaWL", "Gültigkeitsdauer");
     cbReKaWL_ = combo("cbReKaWL", "Typ");
     cbSaisonWL_ = combo("cbSaisonWL", "Saison");
-    btnProd_ = new QPushButton("Vorproduzieren", this);
-    btnProd_->setObjectName("btnProd");
+    btnProd_ = named<QPushButton>("btnProd", "Vorproduzieren", this);
     btnProd_->setEnabled(false);
     row->addWidget(btnProd_);
     row->addStretch(1);
@@ -44,7 +43,7 @@ void TWhitelistTariff::showSeasons(const std::vector<issue::SeasonEntry>& season
                                    bool productionEnabled) {
     const QSignalBlocker block(cbSaisonWL_);
     cbSaisonWL_->clear();
-    for (const auto& s : seasons) cbSaisonWL_->addItem(QString::fromStdString(s.text), s.lfdn);
+    for (const auto& s : seasons) cbSaisonWL_->addItem(q(s.text), s.lfdn);
     if (!seasons.empty()) cbSaisonWL_->setCurrentIndex(0);
     btnProd_->setEnabled(productionEnabled);
 }

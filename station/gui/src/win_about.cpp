@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "settings/station_settings.h"
+#include "widget_helpers.h"
 #include "window_placement.h"
 #include "version_text.h"
 
@@ -24,8 +25,7 @@ TWinAbout::TWinAbout(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     auto* layout = new QVBoxLayout(this);
 
-    auto* logo = new QLabel("NORVALE", this);
-    logo->setObjectName("imgLogo");
+    auto* logo = named<QLabel>("imgLogo", "NORVALE", this);
     QFont logoFont = logo->font();
     logoFont.setPointSize(logoFont.pointSize() * 2);
     logoFont.setBold(true);
@@ -34,19 +34,15 @@ TWinAbout::TWinAbout(QWidget* parent) : QDialog(parent) {
     logo->setAlignment(Qt::AlignCenter);
 
     auto* maker = new QLabel("Norvale", this);
-    auto* product = new QLabel("Verkaufsstelle Mirandol Version " + ProgramVersionText(), this);
-    product->setObjectName("labProduct");
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(kMakerAddress), this);
-    link->setObjectName("Label4");
+    auto* product = named<QLabel>("labProduct", "Verkaufsstelle Mirandol Version " + ProgramVersionText(), this);
+    auto* link = named<QLabel>("Label4", QStringLiteral("<a href=\"%1\">%1</a>").arg(kMakerAddress), this);
     link->setOpenExternalLinks(true);  // opens with the system's default program
 
     auto* versionRow = new QHBoxLayout;
-    labVersion_ = new QLabel(this);
-    labVersion_->setObjectName("labVersion");
+    labVersion_ = named<QLabel>("labVersion", this);
     labVersion_->setMinimumWidth(labVersion_->fontMetrics().horizontalAdvance(kVersionCaption));
     versionRow->addWidget(labVersion_);
-    eVersion_ = new QLineEdit(this);
-    eVersion_->setObjectName("eVersion");
+    eVersion_ = named<QLineEdit>("eVersion", this);
     eVersion_->setReadOnly(true);
     eVersion_->setFrame(false);
     versionRow->addWidget(eVersion_);

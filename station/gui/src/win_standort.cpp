@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "widget_helpers.h"
 #include "window_placement.h"
 
 namespace mirandol {
@@ -26,23 +27,11 @@ constexpr char kStarEcho[] = "lineedit-password-character: 42";
 const int kDeviceTypeOrder[] = {gtReadomatV2i, gtReadomatGate, gtInkoraLiteOpos, gtInkoraMax,
                                 gtWindowsPrinter};
 
-QLineEdit* makeEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
 // Only the digits 0 to 9 get through (backspace and editing keys still act).
 void digitsOnly(QLineEdit* edit) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
 }
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string s(const QString& q) {
-    return q.toStdString();
-}
 
 }  // namespace
 
@@ -74,16 +63,15 @@ TWinStandort::TWinStandort(QWidget* parent) : QDialog(parent) {
 QWidget* TWinStandort::buildServerGroup() {
     auto* group = new QGroupBox("Anmeldung am Gästekartenserver Norvale Quillet", this);
     auto* form = new QFormLayout(group);
-    eSOAPURL_ = makeEdit(group, "eSOAPURL");
-    eSOAPPort_ = makeEdit(group, "eSOAPPort");
-    eQLID_ = makeEdit(group, "eQLID");
-    ePINC_ = makeEdit(group, "ePINC");
+    eSOAPURL_ = named<QLineEdit>("eSOAPURL", group);
+    eSOAPPort_ = named<QLineEdit>("eSOAPPort", group);
+    eQLID_ = named<QLineEdit>("eQLID", group);
+    ePINC_ = named<QLineEdit>("ePINC", group);
     ePINC_->setEchoMode(QLineEdit::Password);
     ePINC_->setStyleSheet(kStarEcho);
     for (QLineEdit* e : {eSOAPPort_, eQLID_, ePINC_}) digitsOnly(e);
     eSOAPPort_->setMaxLength(5);
-    chbUseSSL_ = new QCheckBox("SSL Verschlüsselung", group);
-    chbUseSSL_->setObjectName("chbUseSSL");
+    chbUseSSL_ = named<QCheckBox>("chbUseSSL", "SSL Verschlüsselung", group);
     form->addRow("Server Hostname oder IP", eSOAPURL_);
     form->addRow("Server Port", eSOAPPort_);
     form->addRow("Quillet Mitgliedsnummer", eQLID_);
@@ -96,47 +84,40 @@ QWidget* TWinStandort::buildProductionGroup() {
     auto* group = new QGroupBox("Ticketproduktion", this);
     auto* layout = new QVBoxLayout(group);
     auto* typeRow = new QFormLayout;
-    cbDeviceTyp_ = new QComboBox(group);
-    cbDeviceTyp_->setObjectName("cbDeviceTyp");
+    cbDeviceTyp_ = named<QComboBox>("cbDeviceTyp", group);
     for (int code : kDeviceTypeOrder) cbDeviceTyp_->addItem(DeviceTypeName(code), code);
     typeRow->addRow("Gerätetyp", cbDeviceTyp_);
     layout->addLayout(typeRow);
 
     // Two parameter pages without visible tabs.
-    pcParams_ = new QStackedWidget(group);
-    pcParams_->setObjectName("pcParams");
+    pcParams_ = named<QStackedWidget>("pcParams", group);
 
-    tsPrinter_ = new QWidget(pcParams_);
-    tsPrinter_->setObjectName("tsPrinter");
+    tsPrinter_ = named<QWidget>("tsPrinter", pcParams_);
     auto* printerForm = new QFormLayout(tsPrinter_);
-    cbDrucker_ = new QComboBox(tsPrinter_);
-    cbDrucker_->setObjectName("cbDrucker");
+    cbDrucker_ = named<QComboBox>("cbDrucker", tsPrinter_);
     printerForm->addRow("Drucker für die Ticketausgabe", cbDrucker_);
     auto* xy = new QHBoxLayout;
-    eX_ = makeEdit(tsPrinter_, "eX");
-    eY_ = makeEdit(tsPrinter_, "eY");
+    eX_ = named<QLineEdit>("eX", tsPrinter_);
+    eY_ = named<QLineEdit>("eY", tsPrinter_);
     xy->addWidget(new QLabel("X", tsPrinter_));
     xy->addWidget(eX_);
     xy->addWidget(new QLabel("Y", tsPrinter_));
     xy->addWidget(eY_);
     printerForm->addRow("Position des Tickets auf A4", xy);
-    btnPrint_ = new QPushButton("Testausdruck A4", tsPrinter_);
-    btnPrint_->setObjectName("btnPrint");
+    btnPrint_ = named<QPushButton>("btnPrint", "Testausdruck A4", tsPrinter_);
     printerForm->addRow(btnPrint_);
 
-    tsDevice_ = new QWidget(pcParams_);
-    tsDevice_->setObjectName("tsDevice");
+    tsDevice_ = named<QWidget>("tsDevice", pcParams_);
     auto* deviceLayout = new QHBoxLayout(tsDevice_);
     auto* portGroup = new QGroupBox("Schnittstelle", tsDevice_);
     auto* portForm = new QFormLayout(portGroup);
-    labPort_ = new QLabel("COM Port", portGroup);
-    labPort_->setObjectName("labPort");
-    eCOM_ = makeEdit(portGroup, "eCOM");
+    labPort_ = named<QLabel>("labPort", "COM Port", portGroup);
+    eCOM_ = named<QLineEdit>("eCOM", portGroup);
     portForm->addRow(labPort_, eCOM_);
     auto* printGroup = new QGroupBox("Druckparameter", tsDevice_);
     auto* printForm = new QFormLayout(printGroup);
-    eEInt_ = makeEdit(printGroup, "eEInt");
-    ePInt_ = makeEdit(printGroup, "ePInt");
+    eEInt_ = named<QLineEdit>("eEInt", printGroup);
+    ePInt_ = named<QLineEdit>("ePInt", printGroup);
     auto percent = [&](QLineEdit* e) {
         auto* row = new QHBoxLayout;
         row->addWidget(e);
@@ -157,11 +138,10 @@ QWidget* TWinStandort::buildProductionGroup() {
 QWidget* TWinStandort::buildUpdateGroup() {
     auto* group = new QGroupBox("Anmeldung am Norvale Updateserver", this);
     auto* form = new QFormLayout(group);
-    eUpdateURL_ = makeEdit(group, "eUpdateURL");
-    cbAuth_ = new QCheckBox("Anmeldung erforderlich", group);
-    cbAuth_->setObjectName("cbAuth");
-    eAuthUser_ = makeEdit(group, "eAuthUser");
-    eAuthPass_ = makeEdit(group, "eAuthPass");
+    eUpdateURL_ = named<QLineEdit>("eUpdateURL", group);
+    cbAuth_ = named<QCheckBox>("cbAuth", "Anmeldung erforderlich", group);
+    eAuthUser_ = named<QLineEdit>("eAuthUser", group);
+    eAuthPass_ = named<QLineEdit>("eAuthPass", group);
     eAuthPass_->setEchoMode(QLineEdit::Password);
     eAuthPass_->setStyleSheet(kStarEcho);
     form->addRow("Host IP-Adresse/Name", eUpdateURL_);
@@ -174,8 +154,7 @@ QWidget* TWinStandort::buildUpdateGroup() {
 QWidget* TWinStandort::buildOtherGroup() {
     auto* group = new QGroupBox("Sonstiges", this);
     auto* layout = new QVBoxLayout(group);
-    chbFilterDate_ = new QCheckBox("Beim Programmstart auf den aktuellen Tag filtern", group);
-    chbFilterDate_->setObjectName("chbFilterDate");
+    chbFilterDate_ = named<QCheckBox>("chbFilterDate", "Beim Programmstart auf den aktuellen Tag filtern", group);
     layout->addWidget(chbFilterDate_);
     return group;
 }

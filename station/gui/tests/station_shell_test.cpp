@@ -64,15 +64,18 @@ std::function<void(QWidget*)> click(QMessageBox::StandardButton button) {
 
 struct Folder {
     testsupport::TempDir dir;
+    common::ManualClock clock{common::DateTime{2026, 12, 12, 9, 0, 0}};
     explicit Folder(const std::string& ini, bool withDeviceLibrary = true) {
         if (withDeviceLibrary)
             fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"),
                                dir / "libZorlink32.so");
         std::ofstream(dir / "Mirandol.ini") << "[Optionen]\r\n" << ini;
     }
-    StationEnvironment env() const {
+    StationEnvironment env() {
         const common::Registry registry(dir / "user-registry.ini", dir / "machine-registry.ini");
-        return MachineStationEnvironment(dir.path(), registry, kUnknownName);
+        StationEnvironment e = MachineStationEnvironment(dir.path(), registry, kUnknownName);
+        e.clock = &clock;
+        return e;
     }
 };
 
@@ -115,7 +118,7 @@ class StationShellTest : public QObject {
         // The program's own formats; "Gültig ab" shows today.
         QCOMPARE(QLocale().language(), QLocale::German);
         auto* validFrom = shell->mainWin().findChild<QDateEdit*>("dtFrom");
-        QCOMPARE(validFrom->date(), QDate::currentDate());
+        QCOMPARE(validFrom->date(), QDate(2026, 12, 12));
         QCOMPARE(validFrom->displayFormat(), QString("dd.MM.yyyy"));
         QHelpEvent hint(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
         QApplication::sendEvent(validFrom, &hint);

@@ -4,27 +4,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <thread>
 
 namespace mirandol::server {
 
 namespace {
 
-std::string timeStamp(bool withMillis) {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%y%m%d_%H%M%S", &local);
+// "yymmdd_hhnnss", or "yymmdd_hhnnss_zzz" with milliseconds.
+std::string timeStamp(const common::Clock& clock, bool withMillis) {
+    const common::DateTime now = clock.Now();
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%02d%02d%02d_%02d%02d%02d", now.year % 100, now.month,
+                  now.day, now.hour, now.minute, now.second);
     std::string stamp = buffer;
     if (withMillis) {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-        std::snprintf(buffer, sizeof buffer, "_%03d", static_cast<int>(ms.count()));
+        std::snprintf(buffer, sizeof buffer, "_%03d", clock.Millisecond());
         stamp += buffer;
     }
     return stamp;
@@ -63,19 +57,20 @@ std::string withCrLfLines(std::string_view text) {
 }
 
 std::string writeExchangeLog(const std::string& folder, std::string_view prefix,
-                             std::string_view text) noexcept {
+                             std::string_view text, common::Clock& clock) noexcept {
     try {
         std::string dir = folder;
         if (!dir.empty() && dir.back() != '/') dir.push_back('/');
         const std::string base = dir + std::string(prefix);
-        std::string path = base + timeStamp(false) + ".txt";
+        std::string path = base + timeStamp(clock, false) + ".txt";
         int fd = createNew(path);
-        // Taken: names with milliseconds until one is free (time moves on,
-        // so this ends; the bound only guards against a broken clock).
+        // Taken: names with milliseconds until one is free (a millisecond
+        // later the name differs, so this ends; the bound only guards
+        // against a broken clock).
         for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < 5000; ++attempt) {
-            const std::string next = base + timeStamp(true) + ".txt";
+            const std::string next = base + timeStamp(clock, true) + ".txt";
             if (next == path) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                clock.Sleep(1);
                 continue;
             }
             path = next;

@@ -8,12 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/clock.h"
+
 namespace mirandol::server {
 
 // `text` is written as it stands (the request and reply bytes,
-// windows-1252). Returns the file written, or the empty text on failure.
+// windows-1252). The names take the time from `clock` (its Now() and
+// Millisecond()). Returns the file written, or the empty text on failure.
 std::string writeExchangeLog(const std::string& folder, std::string_view prefix,
-                             std::string_view text) noexcept;
+                             std::string_view text, common::Clock& clock) noexcept;
 
 // The text as lines ended by CR LF (CR, LF and CR LF all end a line).
 std::string withCrLfLines(std::string_view text);

@@ -14,7 +14,8 @@
 
 namespace mirandol::server {
 
-TQuilletSOAP::TQuilletSOAP(Pump pump) : pump_(std::move(pump)) {
+TQuilletSOAP::TQuilletSOAP(Pump pump, common::Clock& clock)
+    : pump_(std::move(pump)), clock_(clock) {
     initServerLink();
 }
 
@@ -45,7 +46,7 @@ bool TQuilletSOAP::Startup() {
 
 bool TQuilletSOAP::Produce(int32_t tznr, int32_t tpnr, double prei, int32_t pmod, int32_t gesc,
                            const std::string& akad, const std::string& vorn,
-                           const std::string& nacn, const DateTime& fdat, int32_t depf,
+                           const std::string& nacn, const common::DateTime& fdat, int32_t depf,
                            int32_t chid, const std::string& dtsn, bool ckwl) {
     RequestParams p;
     p.tznr = tznr;
@@ -74,7 +75,7 @@ bool TQuilletSOAP::ProduceNewCard(int32_t srnr, int32_t chid, bool ckwl, const s
 }
 
 bool TQuilletSOAP::WhitelistEntry(int32_t chid, const std::string& dtsn, int32_t tznr, int32_t tpnr,
-                                  const DateTime& fdat, const DateTime& tdat) {
+                                  const common::DateTime& fdat, const common::DateTime& tdat) {
     RequestParams p;
     p.chid = chid;
     p.dtsn = dtsn;
@@ -138,7 +139,7 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
     // The pump may run timers or buttons that start another operation;
     // only one may wait at a time.
     if (busy_) {
-        resultCode_ = -1;
+        resultCode_ = kResultFailed;
         errorText_ = BusyText;
         return false;
     }
@@ -149,24 +150,23 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
     } release{busy_};
     reapAbandoned(false);
 
-    ThreadSettings settings{logFolder_, debug_, address_,    port_,      tls_,
-                            qlid_,      pin_,   tlsOptions_, waitLimit_, today_()};
+    ThreadSettings settings{logFolder_,  debug_,     address_,       port_,  tls_, qlid_, pin_,
+                            tlsOptions_, waitLimit_, clock_.Today(), &clock_};
     auto worker = std::make_unique<TProduceThread>(std::move(settings), kind, params);
 
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    const int64_t start = clock_.SteadyMs();
     try {
         worker->Start();
     } catch (const std::exception& e) {  // no thread could be made
         takeRecords(kind, ReplyRecords{});
-        resultCode_ = -1;
+        resultCode_ = kResultFailed;
         errorText_ = e.what();
         return false;
     }
     bool timedOut = false;
     while (!worker->Finished()) {
         if (pump_) pump_();
-        if (Clock::now() - start > waitLimit_) {
+        if (clock_.SteadyMs() - start > waitLimit_.count()) {
             timedOut = true;
             break;
         }
@@ -180,7 +180,7 @@ bool TQuilletSOAP::run(RequestKind kind, const RequestParams& params) {
         worker->Abandon();
         abandoned_.push_back(std::move(worker));
         takeRecords(kind, ReplyRecords{});
-        resultCode_ = -1;
+        resultCode_ = kResultFailed;
         errorText_.clear();
         return false;
     }

@@ -1,60 +1,6 @@
 #include "mirandol/server/records.h"
 
-#include <cstdio>
-#include <ctime>
-
 namespace mirandol::server {
-
-namespace {
-bool leapYear(int32_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int32_t daysInMonth(int32_t y, int32_t m) {
-    static constexpr int32_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leapYear(y) ? 29 : days[m - 1];
-}
-
-DateTime fromTm(const std::tm& t) {
-    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
-}
-}  // namespace
-
-bool DateTime::valid() const {
-    if (year < 1 || year > 9999 || month < 1 || month > 12) return false;
-    if (day < 1 || day > daysInMonth(year, month)) return false;
-    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
-}
-
-std::string DateTime::iso() const {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour,
-                  minute, second);
-    return buffer;
-}
-
-DateTime DateTime::now() {
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return fromTm(local);
-}
-
-DateTime DateTime::today() {
-    DateTime d = now();
-    d.hour = d.minute = d.second = 0;
-    return d;
-}
-
-const std::array<std::string_view, 8> TicketStatusNames = {
-    "",         "vorbereitet", "produziert",  "storniert",
-    "gesperrt", "Karte neu",   "Prod.fehler", "nicht bestätigt"};
-
-std::string_view ticketStatusName(int32_t code) {
-    return code >= 0 && code < static_cast<int32_t>(TicketStatusNames.size())
-               ? TicketStatusNames[static_cast<size_t>(code)]
-               : std::string_view{};
-}
 
 #define F(R, n)   \
     Field<R> {    \

@@ -1,5 +1,5 @@
 // Reply handling, the same order for every operation:
-//   1. rslt inside the reply element; not found -> -13, nothing else read;
+//   1. rslt inside the reply element; not found -> kResultUndecodable, nothing else read;
 //   2. rslt negative -> info is the server's message, nothing else read;
 //   3. otherwise the operation's values (key paths, second decoding pass);
 //   4. for the startup reply, the tables from the document.
@@ -79,20 +79,20 @@ std::span<const std::string_view> valueNames(RequestKind kind) {
 }
 
 ReplyOutcome decodeStartup(const KeyPathScanner& scanner, const std::string& el,
-                           std::string_view reply, TProfile& profile, const DateTime& today) {
+                           std::string_view reply, TProfile& profile, const common::DateTime& today) {
     // Only rslt first: it stands near the start, and the tables are read
     // from the document anyway.
     const auto rslt = scanner.lookup(el + ";rslt");
-    if (!rslt) return {false, -13, {}};
+    if (!rslt) return {false, kResultUndecodable, {}};
     const int32_t code = toInt(unescapeText(*rslt));
     if (code < 0) {
         const auto info = scanner.lookup(el + ";info");
         return {true, code, info ? unescapeText(*info) : std::string()};
     }
     try {
-        if (!decodeStartupTables(reply, profile)) return {false, -13, DecodePageError};
+        if (!decodeStartupTables(reply, profile)) return {false, kResultUndecodable, DecodePageError};
     } catch (const ConversionError& e) {
-        return {false, -13, e.message};
+        return {false, kResultUndecodable, e.message};
     }
     pruneExpiredPrices(profile, today);
     return {true, 0, {}};
@@ -101,7 +101,7 @@ ReplyOutcome decodeStartup(const KeyPathScanner& scanner, const std::string& el,
 }  // namespace
 
 ReplyOutcome decodeReply(RequestKind kind, std::string_view utf8Reply, ReplyRecords& records,
-                         const DateTime& today) {
+                         const common::DateTime& today) {
     const std::string el(replyElement(kind));
     const KeyPathScanner scanner(utf8Reply);
     if (kind == RequestKind::Startup)
@@ -116,7 +116,7 @@ ReplyOutcome decodeReply(RequestKind kind, std::string_view utf8Reply, ReplyReco
     for (auto name : names) paths.push_back(prefix + std::string(name));
     const auto values = scanner.lookup(paths);
 
-    if (!values[0]) return {false, -13, {}};
+    if (!values[0]) return {false, kResultUndecodable, {}};
     const int32_t code = toInt(unescapeText(*values[0]));
     if (code < 0) return {true, code, values[1] ? unescapeText(*values[1]) : std::string()};
 

@@ -23,7 +23,7 @@ class Children {
     void integer(std::string_view name, int32_t value) { add(name, std::to_string(value)); }
     void boolean(std::string_view name, bool value) { add(name, value ? "1" : "0"); }
     void decimal(std::string_view name, double value) { add(name, formatDecimal(value)); }
-    void dateTime(std::string_view name, const DateTime& value) {
+    void dateTime(std::string_view name, const common::DateTime& value) {
         add(name, formatDateTime(value));
     }
     bool empty() const { return lines_.empty(); }

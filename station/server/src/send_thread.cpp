@@ -31,18 +31,12 @@ void TSendThread::Run() {
     try {
         Execute();
     } catch (const TransportError& e) {
-        ReturnValue = -1;
-        ResultText = "-1";
-        ErrorText = e.what();
+        Fail(e.what());
         TimedOut = e.timedOut;
     } catch (const std::exception& e) {
-        ReturnValue = -1;
-        ResultText = "-1";
-        ErrorText = e.what();
+        Fail(e.what());
     } catch (...) {
-        ReturnValue = -1;
-        ResultText = "-1";
-        ErrorText = "unknown error";
+        Fail("unknown error");
     }
     {
         std::lock_guard lock(mutex_);
@@ -51,13 +45,19 @@ void TSendThread::Run() {
     done_.notify_all();
 }
 
+void TSendThread::Fail(std::string error) {
+    ReturnValue = kResultFailed;
+    ResultText = std::to_string(kResultFailed);
+    ErrorText = std::move(error);
+}
+
 void TSendThread::WaitFinished(std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
     done_.wait_for(lock, limit, [this] { return Finished(); });
 }
 
 void TSendThread::Log(std::string_view prefix, std::string_view text) const {
-    if (settings_.debug) writeExchangeLog(settings_.logFolder, prefix, text);
+    if (settings_.debug) writeExchangeLog(settings_.logFolder, prefix, text, *settings_.clock);
 }
 
 void TSendThread::HandleReply(const std::string& replyText) {
@@ -87,9 +87,7 @@ TProduceThread::~TProduceThread() {
 }
 
 void TProduceThread::Execute() {
-    ReturnValue = -1;
-    ResultText = "-1";
-    ErrorText.clear();
+    Fail({});
     if (kind_ == RequestKind::Produce || kind_ == RequestKind::ProduceNewCard) Records.produce = {};
     if (kind_ == RequestKind::WhitelistEntry) Records.whitelist = {};
 
@@ -101,7 +99,7 @@ void TProduceThread::Execute() {
 void TProduceThread::HandleReply(const std::string& replyText) {
     TSendThread::HandleReply(replyText);
     const ReplyOutcome outcome = decodeReply(kind_, reply_, Records, settings_.today);
-    ReturnValue = outcome.ok ? 0 : -1;
+    ReturnValue = outcome.ok ? 0 : kResultFailed;
     ResultText = std::to_string(outcome.result);
     ErrorText = outcome.message;
 }

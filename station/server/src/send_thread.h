@@ -30,7 +30,8 @@ struct ThreadSettings {
     std::string pin;
     TlsOptions tlsOptions;
     std::chrono::milliseconds transportTimeout{30000};
-    DateTime today;
+    common::DateTime today;        // decides which prices have expired
+    common::Clock* clock = nullptr;  // names the exchange log files; never null
 };
 
 class TSendThread {
@@ -51,8 +52,8 @@ class TSendThread {
     void Join();
 
     // Results; read only after Finished().
-    int32_t ReturnValue = -1;
-    std::string ResultText = "-1";
+    int32_t ReturnValue = kResultFailed;
+    std::string ResultText = std::to_string(kResultFailed);
     std::string ErrorText;
     bool TimedOut = false;  // the transport gave up waiting for the server
 
@@ -68,6 +69,9 @@ class TSendThread {
     const ThreadSettings settings_;
     const RequestKind kind_;
     std::string reply_;  // UTF-8, as loaded for the key-path scanner
+
+    // Results of an exchange that failed with `error`.
+    void Fail(std::string error);
 
   private:
     void Run();

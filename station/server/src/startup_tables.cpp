@@ -149,7 +149,7 @@ bool decodeStartupTables(std::string_view utf8Reply, TProfile& profile) {
     return any;
 }
 
-void pruneExpiredPrices(TProfile& profile, const DateTime& today) {
+void pruneExpiredPrices(TProfile& profile, const common::DateTime& today) {
     std::unordered_set<int32_t> goneTypes, goneCategories;
     std::erase_if(profile.prices, [&](const TTCT& p) {
         if (!(p.tdat < today)) return false;

@@ -63,12 +63,12 @@ struct DateParts {
 constexpr size_t PartPosition[6] = {1, 6, 9, 12, 15, 18};
 constexpr size_t PartLength[6] = {4, 2, 2, 2, 2, 2};
 
-DateTime checked(const DateParts& p) {
-    DateTime d{p.value[0], p.value[1], p.value[2], p.value[3], p.value[4], p.value[5]};
-    DateTime dateOnly = d;
+common::DateTime checked(const DateParts& p) {
+    common::DateTime d{p.value[0], p.value[1], p.value[2], p.value[3], p.value[4], p.value[5]};
+    common::DateTime dateOnly = d;
     dateOnly.hour = dateOnly.minute = dateOnly.second = 0;
-    if (!dateOnly.valid()) throw ConversionError("Invalid argument to date encode");
-    if (!d.valid()) throw ConversionError("Invalid argument to time encode");
+    if (!dateOnly.Valid()) throw ConversionError("Invalid argument to date encode");
+    if (!d.Valid()) throw ConversionError("Invalid argument to time encode");
     return d;
 }
 
@@ -166,11 +166,11 @@ std::string formatDecimal(double value) {
     return out;
 }
 
-std::string formatDateTime(const DateTime& value) {
-    return value.iso();
+std::string formatDateTime(const common::DateTime& value) {
+    return value.Iso();
 }
 
-DateTime toDateTimeLenient(std::string_view text) {
+common::DateTime toDateTimeLenient(std::string_view text) {
     static constexpr int32_t defaults[6] = {1900, 1, 1, 0, 0, 0};
     DateParts p{};
     for (int i = 0; i < 6; ++i)
@@ -178,7 +178,7 @@ DateTime toDateTimeLenient(std::string_view text) {
     return checked(p);
 }
 
-DateTime toDateTimeStrict(std::string_view text) {
+common::DateTime toDateTimeStrict(std::string_view text) {
     DateParts p{};
     for (int i = 0; i < 6; ++i) {
         std::string_view part = charsAt(text, PartPosition[i], PartLength[i]);

@@ -165,9 +165,11 @@ TEST(Client, ServerThatNeverAnswersIsAbandonedWhileThePumpRuns) {
     loopback::Server good;
     good.answer({200, reply("qlTicketInfoResult", "<rslt>0</rslt><srnr>5</srnr>")});
 
+    // The wait limit passes on the client's clock, moved on by the pump.
+    common::ManualClock clock;
     int pumped = 0;
     bool nestedRefused = false;
-    TQuilletSOAP client;
+    TQuilletSOAP client({}, clock);
     client.SetPump([&] {
         // Something the event loop runs while we wait: it may not start a
         // second exchange.
@@ -175,13 +177,14 @@ TEST(Client, ServerThatNeverAnswersIsAbandonedWhileThePumpRuns) {
             nestedRefused = !client.Startup() && client.ResultCode() == -1 &&
                             client.ErrorText() == TQuilletSOAP::BusyText;
         }
+        clock.Advance(1000);
     });
-    client.SetWaitLimit(std::chrono::milliseconds(1500));
     configure(client, silent.port());
     EXPECT_FALSE(client.TicketInfo(5));
     EXPECT_EQ(client.ResultCode(), -1);
     EXPECT_EQ(client.ErrorText(), "");
-    EXPECT_GT(pumped, 3);
+    // Given up at the first look after 30 seconds had passed.
+    EXPECT_EQ(pumped, 31);
     EXPECT_TRUE(nestedRefused);
     EXPECT_FALSE(client.Busy());
 
@@ -253,25 +256,20 @@ TEST(ExchangeLog, RequestAndReplyFilesWithMaskedPin) {
 
 TEST(ExchangeLog, TakenNamesGetMillisecondsAndNothingIsOverwritten) {
     testsupport::TempDir dir;
-    // Take the plain names of this second and the next two.
-    const auto now = std::chrono::system_clock::now();
-    for (int s = 0; s < 3; ++s) {
-        const std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
-        std::tm local{};
-        localtime_r(&t, &local);
-        char name[64];
-        std::strftime(name, sizeof name, "Send_%y%m%d_%H%M%S.txt", &local);
-        std::ofstream(dir.path() / name) << "old";
-    }
-    const std::string written = writeExchangeLog(dir.path().string() + "/", "Send_", "a\nb");
-    ASSERT_FALSE(written.empty());
-    EXPECT_EQ(fs::path(written).filename().string().size(), 26u) << written;
+    common::ManualClock clock(common::DateTime{2026, 3, 1, 9, 5, 7});
+    clock.Advance(41);
+    // The plain name of this second and the one with its milliseconds are taken.
+    std::ofstream(dir / "Send_260301_090507.txt") << "old";
+    std::ofstream(dir / "Send_260301_090507_041.txt") << "old";
+    const std::string written =
+        writeExchangeLog(dir.path().string() + "/", "Send_", "a\nb", clock);
+    EXPECT_EQ(fs::path(written).filename(), "Send_260301_090507_042.txt");
     EXPECT_EQ(readFile(written), "a\r\nb\r\n");
     for (const auto& f : filesStartingWith(dir.path(), "Send_")) {
         if (f != written) {
             EXPECT_EQ(readFile(f), "old");
         }
     }
-    EXPECT_TRUE(writeExchangeLog((dir.path() / "missing").string(), "Send_", "x").empty());
+    EXPECT_TRUE(writeExchangeLog((dir.path() / "missing").string(), "Send_", "x", clock).empty());
     EXPECT_EQ(withCrLfLines("a\r\nb\rc\n\nd"), "a\r\nb\r\nc\r\n\r\nd\r\n");
 }

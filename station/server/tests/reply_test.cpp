@@ -15,7 +15,7 @@ std::string soap(const std::string& inner) {
            inner + "\n  </soap:Body>\n</soap:Envelope>\n";
 }
 
-const DateTime Today{2026, 12, 12, 0, 0, 0};
+const common::DateTime Today{2026, 12, 12, 0, 0, 0};
 
 ReplyOutcome decode(RequestKind kind, const std::string& reply, ReplyRecords& records) {
     return decodeReply(kind, reply, records, Today);
@@ -134,8 +134,8 @@ TEST(ProduceReply, FillsTheTicketAndDecodesTextsTwice) {
     EXPECT_EQ(t.apid, 300);
     EXPECT_EQ(t.gsnr, 4711);
     EXPECT_EQ(t.srnr, 81234);
-    EXPECT_EQ(t.fdat.iso(), "2026-12-24T00:00:00");
-    EXPECT_EQ(t.tdat.iso(), "2027-04-30T23:59:59");
+    EXPECT_EQ(t.fdat.Iso(), "2026-12-24T00:00:00");
+    EXPECT_EQ(t.tdat.Iso(), "2027-04-30T23:59:59");
     EXPECT_DOUBLE_EQ(t.prei, 299.5);
 }
 
@@ -192,8 +192,8 @@ TEST(TicketInfoAndWhitelistReplies, FillTheirRecords) {
     EXPECT_EQ(t.stat, tsProducedNotCommitted);
     EXPECT_EQ(t.flag, 2);
     EXPECT_DOUBLE_EQ(t.prei, 12.5);
-    EXPECT_EQ(t.dat1.iso(), "2026-11-30T09:15:00");
-    EXPECT_TRUE(t.tdat.isZero());
+    EXPECT_EQ(t.dat1.Iso(), "2026-11-30T09:15:00");
+    EXPECT_TRUE(t.tdat.IsZero());
     EXPECT_EQ(t.info, "Depot");
     EXPECT_EQ(t.nacn, "Grün");
 
@@ -252,7 +252,7 @@ TEST(StartupReply, ReadsEveryTable) {
     EXPECT_EQ(p.contact.part, 1);                              // kept from the first ROW
     EXPECT_EQ(p.contact.name, "Tourismusverband Tal & Berg");  // parser resolution only
     EXPECT_EQ(p.contact.numr, 99);                             // later ROW, first child
-    EXPECT_EQ(p.contact.mdud.iso(), "2026-01-01T08:00:00");
+    EXPECT_EQ(p.contact.mdud.Iso(), "2026-01-01T08:00:00");
     EXPECT_DOUBLE_EQ(p.settings.cver, 1.25);
     EXPECT_EQ(p.settings.xpos, -3);
     EXPECT_EQ(p.settings.kndn, "K&amp;1");
@@ -262,7 +262,7 @@ TEST(StartupReply, ReadsEveryTable) {
     EXPECT_EQ(p.personCategories[1].tpbz, "");
     ASSERT_EQ(p.prices.size(), 2u);
     EXPECT_EQ(p.prices[1].lfdn, 11);
-    EXPECT_EQ(p.prices[1].tdat.iso(), "2027-04-30T23:59:59");
+    EXPECT_EQ(p.prices[1].tdat.Iso(), "2027-04-30T23:59:59");
     EXPECT_DOUBLE_EQ(p.prices[1].prei, 10.5);
 }
 

@@ -108,12 +108,12 @@ TEST(ValueConversion, DecimalsAreWrittenWithAPointWhateverTheLocale) {
 }
 
 TEST(ValueConversion, DatesByCharacterPosition) {
-    EXPECT_EQ(toDateTimeLenient("2015-12-24T10:30:05").iso(), "2015-12-24T10:30:05");
-    EXPECT_EQ(toDateTimeLenient("2015-12-24 10:30:05").iso(), "2015-12-24T10:30:05");
-    EXPECT_EQ(toDateTimeLenient("2015/12/24").iso(), "2015-12-24T00:00:00");
-    EXPECT_EQ(toDateTimeLenient("").iso(), "1900-01-01T00:00:00");
-    EXPECT_EQ(toDateTimeLenient("xxxx-yy-zzT").iso(), "1900-01-01T00:00:00");
-    EXPECT_EQ(toDateTimeStrict("2024-02-29T23:59:59").iso(), "2024-02-29T23:59:59");
+    EXPECT_EQ(toDateTimeLenient("2015-12-24T10:30:05").Iso(), "2015-12-24T10:30:05");
+    EXPECT_EQ(toDateTimeLenient("2015-12-24 10:30:05").Iso(), "2015-12-24T10:30:05");
+    EXPECT_EQ(toDateTimeLenient("2015/12/24").Iso(), "2015-12-24T00:00:00");
+    EXPECT_EQ(toDateTimeLenient("").Iso(), "1900-01-01T00:00:00");
+    EXPECT_EQ(toDateTimeLenient("xxxx-yy-zzT").Iso(), "1900-01-01T00:00:00");
+    EXPECT_EQ(toDateTimeStrict("2024-02-29T23:59:59").Iso(), "2024-02-29T23:59:59");
 
     for (const char* impossible :
          {"2015-13-01T00:00:00", "2015-12-24T25:00:00", "2023-02-29T00:00:00",

@@ -133,8 +133,8 @@ class VX_CLASS_API CImageDriver {
     const char* GetErrorText() const { return errorText_.c_str(); }
 
     // Renders one object into the current layer: the number of dots
-    // written, or -1 when its text line fails or an Interleaved 2 of 5 does
-    // not fit its rectangle. `data` is the object's data, or the picture to
+    // written, or VX_E_HANDLE when its text line or font fails or an
+    // Interleaved 2 of 5 does not fit its rectangle. `data` is the object's data, or the picture to
     // draw for a picture or photo object (a Windows bitmap file image).
     int32_t ConvertObject(const OBJ_PROPERTY& object, std::span<const uint8_t> data);
 

@@ -133,12 +133,8 @@ struct MaskEntry {
     std::size_t objectsOffset;  // of the first OBJ_PROPERTY
 };
 
-// Results of checking a file image.
-constexpr int32_t kMaskFileOk = 0;
-constexpr int32_t kMaskFileInvalid = -303;
-
 // Checks a whole file image and lists its masks. Every record and every
-// object's data must lie inside the image. Returns 0 or -303.
+// object's data must lie inside the image. Returns 0 or VX_E_MASK_FILE.
 VX_CLASS_API int32_t ParseMaskFile(std::span<const uint8_t> image, MASKFILE_HEADER& fileHeader,
                                    std::vector<MaskEntry>& masks);
 

@@ -2,7 +2,6 @@
 // device-library comm and track handles, its switches and its progress state.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -129,7 +128,7 @@ class VX_CLASS_API CPrinterDriver {
     int32_t percentStep_[2] = {100, 100};
     PROGRESS_PARAMETERS requested_{0, 100, 5000};
     PROGRESS_PARAMETERS active_{0, 100, 5000};
-    std::chrono::steady_clock::time_point operationStart_{};
+    int64_t operationStartMs_ = 0;  // steady time of the library's clock
 
     int32_t freeze_ = 0, fastMode_ = 0, metamorphose_ = 0, barcodeVerify_ = 0;
     int32_t speedOptimizing_ = 0;

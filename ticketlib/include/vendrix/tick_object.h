@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vendrix.h"
 #include "vendrix/image_driver.h"
 #include "vendrix/mask_file.h"
 #include "vendrix/picture.h"
@@ -28,21 +29,22 @@ class VX_CLASS_API CTickObject {
     CTickObject(const CTickObject&) = delete;
     CTickObject& operator=(const CTickObject&) = delete;
 
-    // Loading and checking (0, -300 open, -301 read, -303 format).
+    // Loading and checking: 0, VX_E_FILE_OPEN, VX_E_FILE_READ, or
+    // VX_E_MASK_FILE for what is no mask file.
     int32_t LoadMaskFile(const char* path);
     int32_t LoadMaskFile(const uint8_t* buffer, int64_t length);
     int32_t GetMaskFileStatus() const { return loadStatus_; }
     bool HasMaskFile() const { return !image_.empty(); }
 
     int32_t GetNumOfMasks() const {
-        return HasMaskFile() ? static_cast<int32_t>(masks_.size()) : -303;
+        return HasMaskFile() ? static_cast<int32_t>(masks_.size()) : VX_E_MASK_FILE;
     }
     const MASK_HEADER* GetMaskHeader(int32_t index) const;
     const MASKFILE_HEADER* GetMaskFileHeader() const;
     int32_t GetCurrentMask() const { return selected_; }
 
-    // Selects a mask and creates its rendering object: 0, -304 for a bad
-    // index, -303 when the mask's size cannot be rendered.
+    // Selects a mask and creates its rendering object: 0, VX_E_MASK_INDEX for
+    // a bad index, VX_E_MASK_FILE when the mask's size cannot be rendered.
     int32_t SelectMask(int32_t index);
     CImageDriver* GetImageDriver() { return driver_.get(); }
     const std::vector<MaskObject>& GetObjects() const { return objects_; }
@@ -61,16 +63,17 @@ class VX_CLASS_API CTickObject {
 
     // Renders layer `layer` (1..5) of the selected mask into the image
     // driver's image, cleared first, with the integrated barcode text: 0, or
-    // -304 without a selected mask, or -6 when an object failed (every
-    // object is still tried). `issues`, when given, receives the failed
-    // objects and those that could not draw a picture, font or barcode.
+    // VX_E_MASK_INDEX without a selected mask, or VX_E_PICTURE when an
+    // object failed (every object is still tried). `issues`, when given,
+    // receives the failed objects and those that could not draw a picture,
+    // font or barcode.
     int32_t RenderLayer(int32_t layer, const PhotoSource& photos = {},
                         std::vector<RenderIssue>* issues = nullptr);
 
     // Draws the selected mask in colour as on an office printer or the
     // screen, one painter unit per dot (200 per inch), objects moved by the
-    // print position. Text lines that fail are left out. 0, or -304
-    // without a selected mask.
+    // print position. Text lines that fail are left out. 0, or
+    // VX_E_MASK_INDEX without a selected mask.
     int32_t DrawObjects(QPainter& painter, const PhotoSource& photos = {});
 
     // Ticket variables.
@@ -79,7 +82,7 @@ class VX_CLASS_API CTickObject {
     int32_t SetData(int32_t number, const char* text);
     int32_t SetData(int32_t number, std::time_t time);  // CTime: seconds since 1970
     // Local date and time; a year before 1990 becomes 1996 and a day below 1
-    // becomes 1. -53 when the fields do not make a time.
+    // becomes 1. VX_E_RANGE when the fields do not make a time.
     int32_t SetData(int32_t number, const ZRTime& time);
     void RemoveVars() { vars_.Clear(); }
     BEL_ENTRY GetVariable(int32_t number);

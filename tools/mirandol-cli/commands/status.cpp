@@ -36,10 +36,10 @@ bool run(CommandContext& c) {
     if (started)
         for (const store::ProduceRequest& r :
              station.issuePage().journal().Pending(station.settings().Qlid))
-            requests.push_back({{"id", r.id}, {"sent", SaleDate(r.sent)}, {"tznr", r.tznr},
+            requests.push_back({{"id", r.id}, {"sent", r.sent.Iso()}, {"tznr", r.tznr},
                                 {"tpnr", r.tpnr}, {"lika", r.lika}, {"reka", r.reka},
                                 {"akad", r.akad}, {"vorn", r.vorn}, {"nacn", r.nacn},
-                                {"fdat", SaleDate(r.fdat)}, {"chid", r.chid}, {"kcnr", r.kcnr}});
+                                {"fdat", r.fdat.Iso()}, {"chid", r.chid}, {"kcnr", r.kcnr}});
     c.out["produce_requests"] = requests;
     return started && station.loggedIn() && counts.has_value();
 }

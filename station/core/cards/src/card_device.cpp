@@ -1,6 +1,6 @@
 #include "cards/card_device.h"
 
-#include "cards/library_calls.h"
+#include "binding/library_calls.h"
 #include "settings/station_settings.h"
 
 namespace mirandol::cards {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cards/library_calls.h"
+#include "binding/library_calls.h"
 #include "settings/station_settings.h"
 
 namespace mirandol::cards {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "cards/library_calls.h"
+#include "binding/library_calls.h"
 #include "settings/station_settings.h"
 
 namespace mirandol::cards {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "binding/library_calls.h"
 #include "cards/entitlement.h"
 #include "cards/wait_for_card.h"
 #include "devicesim/device_sim.h"
@@ -69,7 +70,7 @@ class CardWait : public ::testing::Test {
         ASSERT_TRUE(binding.ticketLibraryBound());
     }
     void TearDown() override {
-        if (track >= 0) call<decltype(&CloseZRHandle)>(Zr::CloseZRHandle, track);
+        if (track >= 0) ZR_CALL(binding, CloseZRHandle, track);
         if (handle >= 0) close(handle);
         if (savedPorts.empty())
             unsetenv("ZORLINK32_PORTS");
@@ -77,10 +78,6 @@ class CardWait : public ::testing::Test {
             setenv("ZORLINK32_PORTS", savedPorts.c_str(), 1);
     }
 
-    template <typename Fn, typename Entry, typename... A>
-    int32_t call(Entry e, A... a) {
-        return binding.call<Fn>(e)(a...);
-    }
     std::function<void(int32_t)> close;  // of the device handle
 
     void startSimulator(const std::string& mode) {
@@ -95,12 +92,12 @@ class CardWait : public ::testing::Test {
     // A Readomat V2i on COM1 in BLL4 forms.
     void openReader() {
         startSimulator("bll4");
-        handle = call<decltype(&GetCommHandle)>(Zr::GetCommHandle);
-        call<decltype(&ZR_SetBLL4)>(Zr::ZR_SetBLL4, handle, 1);
-        call<decltype(&ZR_SetZRNew)>(Zr::ZR_SetZRNew, handle, 1);
-        ASSERT_EQ(call<decltype(&ZR_OpenPort)>(Zr::ZR_OpenPort, handle, 0, 19200), 0);
-        close = [this](int32_t h) { call<decltype(&CloseZRHandle)>(Zr::CloseZRHandle, h); };
-        track = call<decltype(&GetTrackHandle)>(Zr::GetTrackHandle, -1, -1);
+        handle = ZR_CALL(binding, GetCommHandle);
+        ZR_CALL(binding, ZR_SetBLL4, handle, 1);
+        ZR_CALL(binding, ZR_SetZRNew, handle, 1);
+        ASSERT_EQ(ZR_CALL(binding, ZR_OpenPort, handle, 0, 19200), 0);
+        close = [this](int32_t h) { ZR_CALL(binding, CloseZRHandle, h); };
+        track = ZR_CALL(binding, GetTrackHandle, -1, -1);
         sim->clearLog();
     }
 
@@ -108,11 +105,11 @@ class CardWait : public ::testing::Test {
     void openInkoraMax(const std::string& trays) {
         startSimulator("bll4");
         sim->command("trays " + trays);
-        handle = binding.call<int32_t (*)(int32_t)>(Vx::VX_GetDeviceHandle)(401);
+        handle = VX_CALL(binding, VX_GetDeviceHandle, 401);
         ASSERT_GE(handle, 0);
-        call<decltype(&ZR_SetBLL4)>(Zr::ZR_SetBLL4, handle, 1);
-        close = [this](int32_t h) { binding.call<int32_t (*)(int32_t)>(Vx::VX_CloseHandle)(h); };
-        track = call<decltype(&GetTrackHandle)>(Zr::GetTrackHandle, -1, -1);
+        ZR_CALL(binding, ZR_SetBLL4, handle, 1);
+        close = [this](int32_t h) { VX_CALL(binding, VX_CloseHandle, h); };
+        track = ZR_CALL(binding, GetTrackHandle, -1, -1);
         sim->clearLog();
     }
 
@@ -206,7 +203,7 @@ TEST_F(CardWait, AutomaticHopperChangeTriesTheOtherHoppers) {
         SCOPED_TRACE(c.trays);
         openInkoraMax(c.trays);
         sim->command("carrier present 25 4242");
-        call<decltype(&ZR_ChooseTray)>(Zr::ZR_ChooseTray, handle, 3, 0);  // the run's hopper
+        ZR_CALL(binding, ZR_ChooseTray, handle, 3, 0);  // the run's hopper
         window = ScriptedWindow();
         auto t = thread(gtInkoraMax, cfHopper3);
         t->hopperCount = 3;
@@ -240,7 +237,7 @@ TEST_F(CardWait, OwnEntitlementIsFoundByApplicationAndCompany) {
     sim->command("carrier present 6 500");
     sim->command("carrier layer 2 7 99 0011");
     sim->command("carrier layer 4 10 1234 0011");
-    ASSERT_EQ(call<decltype(&ZR_ReadDir)>(Zr::ZR_ReadDir, handle, track, 1000), 0);
+    ASSERT_EQ(ZR_CALL(binding, ZR_ReadDir, handle, track, 1000), 0);
     int32_t layer = -1;
     EXPECT_TRUE(HasOwnEntitlement(binding, track, {10, 1234}, layer));
     EXPECT_EQ(layer, 4);

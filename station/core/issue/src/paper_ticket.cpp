@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "cards/library_calls.h"
+#include "binding/library_calls.h"
 #include "common/windows1252.h"
 
 namespace mirandol::issue {
@@ -44,8 +44,8 @@ void setVariables(const LibraryBinding& b, int32_t f, const PaperTicketStation& 
         VX_CALL(b, VX_SetTicketCData, f, n, latin(v).c_str());
     };
     auto number = [&](int32_t n, int32_t v) { VX_CALL(b, VX_SetTicketIData, f, n, v); };
-    auto moment = [&](int32_t n, const server::DateTime& d) {
-        if (!d.isZero())
+    auto moment = [&](int32_t n, const common::DateTime& d) {
+        if (!d.IsZero())
             VX_CALL(b, VX_SetTicketTData, f, n, d.day, d.month, d.year, d.hour, d.minute, d.second);
     };
     text(kVarProgramVersion, s.programVersion);

@@ -14,10 +14,6 @@ namespace {
 
 using common::DateTime;
 
-DateTime toCommon(const server::DateTime& t) {
-    return ConvertDateTime<DateTime>(t);
-}
-
 // The scan's start values: serial day 99999 and serial day 0.
 const DateTime kNoEarliest = common::AddDays(DateTime{}, 99999);
 const DateTime kNoLatest = DateTime{};
@@ -31,14 +27,14 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 std::string seasonText(const server::TTCT& row) {
-    return FormatDay(toCommon(row.fdat)) + " - " + FormatDay(toCommon(row.tdat));
+    return FormatDay(row.fdat) + " - " + FormatDay(row.tdat);
 }
 
 struct Scan {
     DateTime earliest = kNoEarliest, latest = kNoLatest;
     void include(const server::TTCT& row) {
-        earliest = std::min(earliest, toCommon(row.fdat));
-        latest = std::max(latest, toCommon(row.tdat));
+        earliest = std::min(earliest, row.fdat);
+        latest = std::max(latest, row.tdat);
     }
 };
 
@@ -85,7 +81,7 @@ DateTime startDay(const Scan& scan, const DateTime& now, TariffChoice& choice) {
 // count lasts its season, as a deposit card does.
 DateTime validTo(const server::TTCT& row, const server::TTCZ* cardType, const DateTime& start,
                  bool deposit) {
-    if (deposit || !cardType || cardType->guld <= 0) return toCommon(row.tdat);
+    if (deposit || !cardType || cardType->guld <= 0) return row.tdat;
     return common::AddSeconds(common::AddDays(start, cardType->guld), -1);
 }
 
@@ -144,8 +140,7 @@ TariffDisplay ComputeTariff(const server::TProfile& p, const TariffLists& lists,
         const server::TTCT& row = p.prices[i];
         if (row.tznr != tznr || row.tpnr != tpnr) continue;
         out.seasons.push_back({seasonText(row), row.lfdn});
-        if (!issuePage || out.row || out.start < toCommon(row.fdat) || toCommon(row.tdat) < out.start)
-            continue;
+        if (!issuePage || out.row || out.start < row.fdat || row.tdat < out.start) continue;
         out.row = i;
         out.lfdn = row.lfdn;
         out.season = seasonText(row);
@@ -162,9 +157,7 @@ std::optional<std::size_t> FindPriceRow(const server::TProfile& p, int32_t tznr,
                                         const DateTime& day) {
     for (std::size_t i = 0; i < p.prices.size(); ++i) {
         const server::TTCT& row = p.prices[i];
-        if (row.tznr == tznr && row.tpnr == tpnr && toCommon(row.fdat) <= day &&
-            day <= toCommon(row.tdat))
-            return i;
+        if (row.tznr == tznr && row.tpnr == tpnr && row.fdat <= day && day <= row.tdat) return i;
     }
     return std::nullopt;
 }

@@ -11,7 +11,7 @@ namespace {
 using common::DateTime;
 using server::TTCT;
 
-server::DateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
+DateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
     return {y, m, d, h, n, s};
 }
 

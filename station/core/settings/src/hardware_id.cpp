@@ -10,7 +10,7 @@ std::string Hex8(uint32_t value) {
     return text;
 }
 
-std::string HardwareIdFromTime(const LocalDateTime& t) {
+std::string HardwareIdFromTime(const common::DateTime& t) {
     // Unsigned arithmetic wraps exactly like 32-bit two's complement.
     uint32_t n = static_cast<uint32_t>(t.year - 2000);
     n = n * 366u + static_cast<uint32_t>(t.month - 1) * 31u + static_cast<uint32_t>(t.day);

@@ -1,7 +1,6 @@
 #include "settings/station_settings.h"
 
 #include <charconv>
-#include <ctime>
 #include <variant>
 
 #include "common/profile.h"
@@ -52,13 +51,6 @@ const KeyDef kKeys[] = {
     {"Appl ID", &StationSettings::ApplId, Stored::EncryptedInteger},
     {"Comp ID", &StationSettings::CompId, Stored::EncryptedInteger},
 };
-
-LocalDateTime localNow() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
 
 void readKey(const common::ProfileDocument& doc, const KeyDef& def, StationSettings& s,
              const TNorvaCrypt& crypt) {
@@ -112,12 +104,12 @@ int SoapPortOrDefault(int port) {
 }
 
 StationSettings ReadSettings(const std::filesystem::path& file, const TNorvaCrypt& crypt,
-                             const SettingsEnvironment& env) {
+                             const SettingsEnvironment& env, const common::Clock& clock) {
     StationSettings s;
     s.Standarddrucker = env.defaultPrinter;
     const auto doc = common::ProfileDocument::load(file).value_or(common::ProfileDocument{});
     for (const KeyDef& def : kKeys) readKey(doc, def, s, crypt);
-    if (s.HardwareIdVerkauf.empty()) s.HardwareIdVerkauf = HardwareIdFromTime(env.now ? env.now() : localNow());
+    if (s.HardwareIdVerkauf.empty()) s.HardwareIdVerkauf = HardwareIdFromTime(clock.Now());
     return s;
 }
 

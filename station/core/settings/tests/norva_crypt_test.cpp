@@ -21,6 +21,27 @@ TEST(NorvaCrypt, LengthsAndRoundTrips) {
     }
 }
 
+// Known answers worked out apart from this code: the key text "Wexo
+// Trabund" over the last four bytes of the built-in key, triple DES
+// composed of single-DES steps (encrypt with the first eight key bytes,
+// decrypt with the last eight, encrypt with the first) with the openssl
+// tool, CBC chaining from the built-in IV, zero fill and check byte by
+// hand. Settings files already written must stay readable.
+TEST(NorvaCrypt, KnownAnswers) {
+    const TNorvaCrypt crypt;
+    struct Case {
+        const char* plain;
+        const char* hex;
+    } cases[] = {
+        {"4711", "9D3F7F4B90A924CE41"},                       // one block, 4 fill bytes
+        {"123456789", "BF1F41AAE12595EB629B1A4E0D092E7809"},  // two blocks, 7 fill bytes
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(crypt.Encrypt(c.plain), c.hex) << c.plain;
+        EXPECT_EQ(crypt.Decrypt(c.hex), c.plain) << c.hex;
+    }
+}
+
 TEST(NorvaCrypt, KeyTextChangesCipher) {
     TNorvaCrypt station;
     TNorvaCrypt other;

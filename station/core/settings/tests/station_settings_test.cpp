@@ -22,12 +22,8 @@ void writeFile(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-SettingsEnvironment fixedEnv() {
-    SettingsEnvironment env;
-    env.defaultPrinter = "Kassendrucker";
-    env.now = [] { return LocalDateTime{2024, 1, 15, 10, 20, 30}; };
-    return env;
-}
+const SettingsEnvironment kEnv{"Kassendrucker"};
+const common::ManualClock kClock(common::DateTime{2024, 1, 15, 10, 20, 30});
 
 TEST(HardwareId, FromTimeAndIdentity) {
     EXPECT_EQ(HardwareIdFromTime({2024, 1, 15, 10, 20, 30}), "2D50CFEE");
@@ -42,7 +38,7 @@ TEST(StationSettings, MissingFileIsWrittenWholeInKeyOrder) {
     testsupport::TempDir dir;
     const auto file = dir / "Mirandol.ini";
     const TNorvaCrypt crypt;
-    const StationSettings s = ReadSettings(file, crypt, fixedEnv());
+    const StationSettings s = ReadSettings(file, crypt, kEnv, kClock);
     EXPECT_EQ(s.HardwareIdVerkauf, "2D50CFEE");
     EXPECT_EQ(s.Standarddrucker, "Kassendrucker");
     ASSERT_TRUE(WriteSettings(file, s, crypt));
@@ -64,7 +60,7 @@ TEST(StationSettings, MissingFileIsWrittenWholeInKeyOrder) {
     }
     // The carrier IDs are stored enciphered and read back as numbers.
     EXPECT_EQ(text.find("Appl ID=0\r\n"), std::string::npos);
-    const StationSettings again = ReadSettings(file, crypt, fixedEnv());
+    const StationSettings again = ReadSettings(file, crypt, kEnv, kClock);
     EXPECT_EQ(again.ApplId, 0);
     EXPECT_EQ(again.HardwareIdVerkauf, "2D50CFEE");
 }
@@ -78,7 +74,7 @@ TEST(StationSettings, ExistingValuesAndForeignLinesSurvive) {
               "Hardware ID Verkauf=ABCD1234\r\nSOAP Port=not a number\r\nMy Own Key=kept\r\n"
               "Appl ID=" + crypt.Encrypt("19") + "\r\nComp ID=" + crypt.Encrypt("x") +
                   "\r\n[Other]\r\nA=1\r\n");
-    StationSettings s = ReadSettings(file, crypt, fixedEnv());
+    StationSettings s = ReadSettings(file, crypt, kEnv, kClock);
     EXPECT_EQ(s.GerType, 15);
     EXPECT_EQ(s.Qlid, 4711);
     EXPECT_EQ(s.HardwareIdVerkauf, "ABCD1234");
@@ -90,7 +86,7 @@ TEST(StationSettings, ExistingValuesAndForeignLinesSurvive) {
     EXPECT_EQ(text.rfind("; written by hand\r\n[optionen]\r\ngertype=15\r\nQLID=4711\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("My Own Key=kept"), std::string::npos);
     EXPECT_NE(text.find("[Other]\r\nA=1"), std::string::npos);
-    EXPECT_EQ(ReadSettings(file, crypt, fixedEnv()).ApplId, 19);
+    EXPECT_EQ(ReadSettings(file, crypt, kEnv, kClock).ApplId, 19);
 }
 
 TEST(StationSettings, DeviceTypeNames) {

@@ -1,6 +1,6 @@
 #include "station/card_operation.h"
 
-#include "cards/library_calls.h"
+#include "binding/library_calls.h"
 #include "cards/wait_for_card.h"
 #include "issue/texts.h"
 #include "station/station.h"

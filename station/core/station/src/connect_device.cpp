@@ -1,22 +1,26 @@
 // Opening the configured card device once per card operation, with the
 // one-time steps of the first successful connect.
-#include <chrono>
 #include <cstring>
-#include <thread>
 
+#include "binding/library_calls.h"
 #include "settings/hardware_id.h"
-#include "station/entry_types.h"
 #include "station/station.h"
 
 namespace mirandol {
 
 namespace {
-constexpr int32_t kNoDirectory = -114;
-constexpr int32_t kNoCard = -12;
-constexpr int32_t kPrinterBusy = -1010;
-constexpr int32_t kPrinterNotReady = -1008;
-constexpr int32_t kNoVersion = -5;
+// A directory read that found no carrier directory: the reader's status
+// 0x8E.
+constexpr int32_t kNoDirectory = ZR_E_STATUS(0x8E);
+// Printer errors the Inkora Max reports by number.
+constexpr int32_t kPrinterNotReady = ZR_E_DEVICE(8);
+constexpr int32_t kPrinterBusy = ZR_E_DEVICE(10);
+// Opens a ticket-library device without any port (an office printer).
 constexpr int32_t kNoPrinterPort = 500;
+// An Inkora Max busy at the firmware query is asked again after a pause,
+// for at most this long from the first question.
+constexpr int64_t kBusyPauseMs = 800;
+constexpr int64_t kBusyAskLimitMs = 12000;
 
 bool isReadomat(int type) {
     return type == gtReadomatV2i || type == gtReadomatGate;
@@ -35,29 +39,19 @@ bool Station::ticketLibraryServes(int type) const {
 }
 
 int32_t Station::openDeviceHandle(int type, int port) {
-    auto setOpos = fn<entry::ZR_SetOpos>(Zr::ZR_SetOpos);
-    auto setBll4 = fn<entry::ZR_SetBLL4>(Zr::ZR_SetBLL4);
-    auto setSio = fn<entry::ZR_SetSioProtocol>(Zr::ZR_SetSioProtocol);
-    auto setSioIf = [&](int32_t h, int32_t on) {
-        if (setSio) setSio(h, on);
-    };
     int32_t h;
     if (type == gtInkoraLiteOpos) {
-        h = fn<entry::VX_GetDeviceHandleEx>(Vx::VX_GetDeviceHandleEx)(port - 1, 38400, 1);
-        setBll4(h, 0);
-        setOpos(h, 1);
-        setSioIf(h, 0);
-    } else if (type == gtInkoraMax) {
-        h = fn<entry::VX_GetDeviceHandle>(Vx::VX_GetDeviceHandle)(port + 400);
-        setOpos(h, 0);
-        setBll4(h, 1);
-        setSioIf(h, 0);
+        h = VX_CALL(binding_, VX_GetDeviceHandleEx, port - 1, 38400, 1);
+        ZR_CALL(binding_, ZR_SetBLL4, h, 0);
+        ZR_CALL(binding_, ZR_SetOpos, h, 1);
     } else {
-        h = fn<entry::GetCommHandle>(Zr::GetCommHandle)();
-        setOpos(h, 0);
-        setBll4(h, isReadomat(type) ? 1 : 0);
-        setSioIf(h, type == gtReadomatGate ? 1 : 0);
+        h = type == gtInkoraMax ? VX_CALL(binding_, VX_GetDeviceHandle, port + 400)
+                                : ZR_CALL(binding_, GetCommHandle);
+        ZR_CALL(binding_, ZR_SetOpos, h, 0);
+        ZR_CALL(binding_, ZR_SetBLL4, h, type == gtInkoraMax || isReadomat(type) ? 1 : 0);
     }
+    // Optional: a library without it has no SIO framing.
+    ZR_CALL(binding_, ZR_SetSioProtocol, h, type == gtReadomatGate ? 1 : 0);
     return h;
 }
 
@@ -71,28 +65,25 @@ bool Station::ConnectDevice() {
     const bool ticketLibraryNeeded = isTicketLibraryDevice(type);
     if (!binding_.deviceLibraryBound() || (ticketLibraryNeeded && !ticketLibraryServes(type))) {
         // Nothing to open the device with.
-        r = -1;
+        r = ZR_E_HANDLE;
     } else if (type == gtWindowsPrinter) {
-        const int32_t h = fn<entry::VX_GetDeviceHandle>(Vx::VX_GetDeviceHandle)(kNoPrinterPort);
+        const int32_t h = VX_CALL(binding_, VX_GetDeviceHandle, kNoPrinterPort);
         deviceHandle_ = h;
         r = h;
         if (h >= 0)
-            r = fn<entry::VX_PrintToWindowsDevice>(Vx::VX_PrintToWindowsDevice)(
-                h, settings_.Standarddrucker.c_str());
+            r = VX_CALL(binding_, VX_PrintToWindowsDevice, h, settings_.Standarddrucker.c_str());
         ready = r == 0;
     } else {
         const int32_t h = openDeviceHandle(type, port);
         deviceHandle_ = h;
         r = h;
-        if (auto setSio = fn<entry::ZR_SetSioProtocol>(Zr::ZR_SetSioProtocol))
-            setSio(h, type == gtReadomatGate ? 1 : 0);
+        ZR_CALL(binding_, ZR_SetSioProtocol, h, type == gtReadomatGate ? 1 : 0);
         if (isReadomat(type) && r >= 0)
-            r = fn<entry::ZR_OpenPort>(Zr::ZR_OpenPort)(h, port - 1,
-                                                        type == gtReadomatGate ? 115200 : 19200);
-        // A library without the chip set-up call is too old to drive.
-        if (r >= 0)
-            r = binding_.has(Zr::ZR_SetupChips) ? fn<entry::ZR_SetupChips>(Zr::ZR_SetupChips)(h)
-                                                : -1;
+            r = ZR_CALL(binding_, ZR_OpenPort, h, port - 1,
+                        type == gtReadomatGate ? 115200 : 19200);
+        // A library without the chip set-up call is too old to drive (the
+        // missing entry answers ZR_E_HANDLE).
+        if (r >= 0) r = ZR_CALL(binding_, ZR_SetupChips, h);
         if (r == 0) {
             lastResult_ = r;
             ready = finishConnect(type);
@@ -108,8 +99,8 @@ bool Station::ConnectDevice() {
     } else {
         view_.ShowStatusPanel("Status: Fehler " + std::to_string(r));
         view_.ShowDeviceVersion("");
-        if (type == gtInkoraMax && r == kNoVersion) {
-            if (deviceHandle_ >= 0) fn<entry::VX_CloseHandle>(Vx::VX_CloseHandle)(deviceHandle_);
+        if (type == gtInkoraMax && r == ZR_E_OPEN) {
+            if (deviceHandle_ >= 0) VX_CALL(binding_, VX_CloseHandle, deviceHandle_);
             deviceHandle_ = -1;
         }
         view_.StartStartTimer();
@@ -121,25 +112,24 @@ bool Station::ConnectDevice() {
 bool Station::finishConnect(int type) {
     const int32_t h = deviceHandle_;
     int32_t& r = lastResult_;
-    if (auto setNew = fn<entry::ZR_SetZRNew>(Zr::ZR_SetZRNew)) setNew(h, isReadomat(type) ? 1 : 0);
-    auto led = fn<entry::ZR_SetLED>(Zr::ZR_SetLED);
-    if (isReadomat(type) && led) {
-        led(h, 2, 1, 1, 0);
-        led(h, 102, 1, 1, 0);
+    ZR_CALL(binding_, ZR_SetZRNew, h, isReadomat(type) ? 1 : 0);
+    if (isReadomat(type)) {
+        ZR_CALL(binding_, ZR_SetLED, h, 2, 1, 1, 0);
+        ZR_CALL(binding_, ZR_SetLED, h, 102, 1, 1, 0);
     }
 
     if (!deviceInitialised_) {
         r = ReadHardwareId();
         if (r >= 0 && binding_.has(Zr::ZR_GetErrorStatus))
-            r = fn<entry::ZR_GetErrorStatus>(Zr::ZR_GetErrorStatus)(h);
+            r = ZR_CALL(binding_, ZR_GetErrorStatus, h);
         if (r >= 0 && isReadomat(type)) {
-            const int32_t t = fn<entry::GetTrackHandle>(Zr::GetTrackHandle)(-1, -1);
+            const int32_t t = ZR_CALL(binding_, GetTrackHandle, -1, -1);
             if (t < 0) {
                 r = t;
             } else {
-                r = fn<entry::ZR_ReadDir>(Zr::ZR_ReadDir)(h, t, 10);
-                if (r != kNoDirectory && r != kNoCard) r = 0;
-                fn<entry::CloseZRHandle>(Zr::CloseZRHandle)(t);
+                r = ZR_CALL(binding_, ZR_ReadDir, h, t, 10);
+                if (r != kNoDirectory && r != ZR_E_TIMEOUT) r = 0;
+                ZR_CALL(binding_, CloseZRHandle, t);
             }
         }
     }
@@ -147,32 +137,31 @@ bool Station::finishConnect(int type) {
 
     if (!deviceInitialised_ || deviceVersion_.empty()) deviceVersion_ = ReadDeviceVersion();
     if (deviceVersion_.empty()) {
-        r = kNoVersion;
+        r = ZR_E_OPEN;  // a device without a version text counts as not opened
         return false;
     }
     if (type == gtInkoraMax && binding_.has(Zr::ZR_GetNumOfTrays)) {
-        hopperCount_ = fn<entry::ZR_GetNumOfTrays>(Zr::ZR_GetNumOfTrays)(h);
+        hopperCount_ = ZR_CALL(binding_, ZR_GetNumOfTrays, h);
     } else if (type == gtInkoraLiteOpos) {
-        r = fn<entry::ZRO_HasOperatingTemperature>(Zr::ZRO_HasOperatingTemperature)(h);
+        r = ZR_CALL(binding_, ZRO_HasOperatingTemperature, h);
         if (r < 0) return false;
     }
     if (!deviceInitialised_) {
         deviceInitialised_ = true;
-        auto security = fn<entry::ZR_SetSecurity>(Zr::ZR_SetSecurity);
-        security(h, env_.secrets.readerKey1.c_str());
-        security(h, env_.secrets.readerKey2.c_str());
+        ZR_CALL(binding_, ZR_SetSecurity, h, env_.secrets.readerKey1.c_str());
+        ZR_CALL(binding_, ZR_SetSecurity, h, env_.secrets.readerKey2.c_str());
     }
-    fn<entry::ZR_SetupChips>(Zr::ZR_SetupChips)(h);
-    if (type == gtInkoraLiteOpos) fn<entry::ZRO_SetPreheating>(Zr::ZRO_SetPreheating)(h, 1);
+    ZR_CALL(binding_, ZR_SetupChips, h);
+    if (type == gtInkoraLiteOpos) ZR_CALL(binding_, ZRO_SetPreheating, h, 1);
     return true;
 }
 
 void Station::DisconnectDevice() {
     if (deviceHandle_ >= 0) {
         if (isTicketLibraryDevice(settings_.GerType) && binding_.has(Vx::VX_CloseHandle))
-            fn<entry::VX_CloseHandle>(Vx::VX_CloseHandle)(deviceHandle_);
+            VX_CALL(binding_, VX_CloseHandle, deviceHandle_);
         else if (binding_.has(Zr::CloseZRHandle))
-            fn<entry::CloseZRHandle>(Zr::CloseZRHandle)(deviceHandle_);
+            ZR_CALL(binding_, CloseZRHandle, deviceHandle_);
     }
     deviceHandle_ = -1;
 }
@@ -183,26 +172,26 @@ int32_t Station::ReadHardwareId() {
     int32_t r = 1;
     std::string identity;
     if (type == gtInkoraMax) {
-        auto poll = fn<entry::ZR_PollPrinterVersion>(Zr::ZR_PollPrinterVersion);
-        if (!poll) return -1;
+        auto poll = ZR_ENTRY(binding_, ZR_PollPrinterVersion);
+        if (!poll) return ZR_E_HANDLE;
         char buffer[256] = {};
-        const auto first = std::chrono::steady_clock::now();
+        common::Clock& clock = *env_.clock;
+        const int64_t first = clock.SteadyMs();
         r = poll(h, buffer, sizeof buffer, -1);
-        while (r == kPrinterBusy &&
-               std::chrono::steady_clock::now() - first < std::chrono::seconds(12)) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-            while (std::chrono::steady_clock::now() < until) {
+        while (r == kPrinterBusy && clock.SteadyMs() - first < kBusyAskLimitMs) {
+            const int64_t until = clock.SteadyMs() + kBusyPauseMs;
+            while (clock.SteadyMs() < until) {
                 view_.ProcessEvents();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                clock.Sleep(10);
             }
             r = poll(h, buffer, sizeof buffer, -1);
         }
         identity.assign(buffer, strnlen(buffer, sizeof buffer));
     } else {
-        auto deviceId = fn<entry::ZR_GetDeviceID>(Zr::ZR_GetDeviceID);
-        if (!deviceId) return -1;
+        auto deviceId = ZR_ENTRY(binding_, ZR_GetDeviceID);
+        if (!deviceId) return ZR_E_HANDLE;
         const uint32_t v = static_cast<uint32_t>(deviceId(h));
-        if (type == gtInkoraLiteOpos && v >= 0xFFFF0000u) return kNoVersion;
+        if (type == gtInkoraLiteOpos && v >= 0xFFFF0000u) return ZR_E_OPEN;
         identity = Hex8(v);
     }
     if (r > 0 || (r == 0 && type == gtInkoraMax))
@@ -213,7 +202,7 @@ int32_t Station::ReadHardwareId() {
 }
 
 std::string Station::ReadDeviceVersion() {
-    const char* text = fn<entry::ZR_GetVersion>(Zr::ZR_GetVersion)(deviceHandle_, 0);
+    const char* text = ZR_CALL(binding_, ZR_GetVersion, deviceHandle_, 0);
     return text ? std::string(text) : std::string();
 }
 

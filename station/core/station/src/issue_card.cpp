@@ -21,11 +21,6 @@ using issue::TariffPage;
 constexpr int32_t kPaperCarrier = 12;  // carrier type of a paper ticket
 constexpr int32_t kProduceMode = 2;    // pmod of a sale at the station
 
-template <typename To, typename From>
-To convert(const From& t) {
-    return issue::ConvertDateTime<To>(t);
-}
-
 store::NewSale saleOf(int32_t srnr, const server::TTicketResponse& t, int32_t tznr, int32_t tpnr,
                       int32_t gesc, int32_t depf, const cards::CarrierIdentity& card) {
     store::NewSale s;
@@ -48,8 +43,8 @@ store::NewSale saleOf(int32_t srnr, const server::TTicketResponse& t, int32_t tz
     s.lfnr = t.srnr;
     s.bpbz = t.bpbz;
     s.mdid = t.mdid;
-    s.fdat = convert<store::DateTime>(t.fdat);
-    s.tdat = convert<store::DateTime>(t.tdat);
+    s.fdat = t.fdat;
+    s.tdat = t.tdat;
     s.prei = t.prei;
     s.depf = depf;
     s.chid = card.type;
@@ -129,16 +124,15 @@ void IssuePage::IssueCard() {
     request.akad = GetPersonField("TITEL");
     request.vorn = GetPersonField("VORNAME");
     request.nacn = GetPersonField("NACHNAME");
-    request.fdat = convert<store::DateTime>(day);
+    request.fdat = day;
     request.depf = depf;
     request.chid = card.type;
     request.kcnr = card.serial;
     const int64_t recorded = journalOpen_ ? journal_.Record(request) : -1;
 
-    const bool answered = soap.Produce(cardType.tznr, personType.tpnr, price.prei, kProduceMode, gesc,
-                                       request.akad, request.vorn, request.nacn,
-                                       convert<server::DateTime>(day), depf, card.type,
-                                       card.serial, card.type != kPaperCarrier);
+    const bool answered = soap.Produce(cardType.tznr, personType.tpnr, price.prei, kProduceMode,
+                                       gesc, request.akad, request.vorn, request.nacn, day, depf,
+                                       card.type, card.serial, card.type != kPaperCarrier);
     if (!answered || soap.ResultCode() < 0) {
         // Only a refusal the server sent says for sure that nothing was
         // produced; a request without a readable answer stays recorded.
@@ -242,8 +236,8 @@ void IssuePage::TestPrint(const std::string& printer, const std::string& x, cons
     const std::string member = station_.soap() ? station_.soap()->Profile().contact.name : "";
     ticket.hotl = member.empty() ? "Norvale Computer" : member;
     const common::DateTime now = station_.clock().Now();
-    ticket.fdat = convert<server::DateTime>(now);
-    ticket.tdat = convert<server::DateTime>(common::AddDays(now, 1));
+    ticket.fdat = now;
+    ticket.tdat = common::AddDays(now, 1);
     ticket.imaq = kMakerWebAddress;
     const issue::PrintOutcome printed = PrintTicketOnWindowsPrinter(false, true, 0, ticket);
     if (printed.printed)

@@ -114,14 +114,12 @@ void IssuePage::bFreigabeClick() {
 void IssuePage::SettleLeftOverRequests() {
     if (!journalOpen_) return;
     for (const store::ProduceRequest& r : journal_.Pending(station_.settings().Qlid)) {
-        const auto sent = issue::ConvertDateTime<common::DateTime>(r.sent);
-        const auto from = issue::ConvertDateTime<common::DateTime>(r.fdat);
         std::string holder = issue::Trim(r.akad + " " + r.vorn + " " + r.nacn);
         std::string card = r.chid == 12 ? "Papierticket" : issue::Format("Karte %d-", r.chid) + r.kcnr;
         const std::string text =
-            "Für diese Kartenproduktion vom " + issue::FormatDayTime(sent) +
+            "Für diese Kartenproduktion vom " + issue::FormatDayTime(r.sent) +
             " wurde kein Verkauf gespeichert (Programmabbruch):\n" + r.lika + ", " + r.reka +
-            ", gültig ab " + issue::FormatDay(from) + ", " + holder + ", " + card +
+            ", gültig ab " + issue::FormatDay(r.fdat) + ", " + holder + ", " + card +
             issue::Format(", Preis %.2f EUR.", r.prei) +
             "\nBitte beim Gästekartenserver prüfen, ob das Ticket produziert wurde.\n"
             "Als erledigt markieren?";

@@ -2,7 +2,6 @@
 // dialog and on a new day, and the re-sending of unconfirmed productions.
 #include <cstdio>
 
-#include "issue/texts.h"
 #include "settings/settings_dialog_values.h"
 #include "station/station.h"
 
@@ -18,11 +17,9 @@ std::string loginErrorText(int32_t code, const std::string& text) {
 
 void Station::ConfigureSoap() {
     if (!soap_) {
-        soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); });
+        soap_ = std::make_unique<server::TQuilletSOAP>([this] { view_.ProcessEvents(); },
+                                                       *env_.clock);
         soap_->SetTlsOptions(env_.tls);
-        soap_->SetTodaySource([this] {
-            return issue::ConvertDateTime<server::DateTime>(env_.clock->Today());
-        });
     }
     soap_->Configure(settings_.SoapUrl, static_cast<uint16_t>(SoapPortOrDefault(settings_.SoapPort)),
                      DecryptSetting(settings_.PincEncrypted), settings_.Qlid, settings_.SoapSsl);
@@ -114,11 +111,12 @@ void Station::ApplySettings() {
 }
 
 void Station::DayChange() {
-    const store::DateTime now = env_.today();
-    const store::DateTime today{now.year, now.month, now.day, 0, 0, 0};
+    // One reading of the clock decides both whether the day changed and
+    // which day it is now.
+    const common::DateTime today = env_.clock->Today();
     if (today == rememberedDay_) return;
     rememberedDay_ = today;
-    issuePage_->SetValidFrom(issue::ConvertDateTime<common::DateTime>(today));
+    issuePage_->SetValidFrom(today);
     if (settings_.Qlid == 0 || DecryptSetting(settings_.PincEncrypted).empty()) return;
     if (!soap_) ConfigureSoap();
     loggedIn_ = false;

@@ -2,9 +2,8 @@
 
 #include <system_error>
 
+#include "binding/library_calls.h"
 #include "common/profile.h"
-#include "issue/texts.h"
-#include "station/entry_types.h"
 #include "store/open_sales.h"
 
 namespace mirandol {
@@ -27,25 +26,23 @@ UpdateEnvironment updateEnvironment(const StationEnvironment& env) {
 Station::Station(StationView& view, StationEnvironment env)
     : view_(view),
       env_(std::move(env)),
+      store_(*env_.clock),
       updates_(view_, updateEnvironment(env_), [this] {
           return UpdateAccess{settings_.UpdateUrl, settings_.UpdateAuth, settings_.UpdateAuthUser,
                               DecryptSetting(settings_.UpdateAuthPassEncrypted), settings_.Qlid};
       }) {
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
-    if (!env_.today) env_.today = store::LocalNow;
-    if (!env_.clock) env_.clock = &common::SystemClock();
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
 }
 
 Station::~Station() = default;
 
 void Station::FormCreate() {
-    const store::DateTime now = env_.today();
-    rememberedDay_ = {now.year, now.month, now.day, 0, 0, 0};
+    rememberedDay_ = env_.clock->Today();
     view_.SetIssueStatusLines("", "");
     view_.ShowIssueStatus("", PanelColour::ButtonFace);
-    issuePage_->SetValidFrom(issue::ConvertDateTime<common::DateTime>(rememberedDay_));
+    issuePage_->SetValidFrom(rememberedDay_);
     view_.ShowPage(0);
     deviceHandle_ = -1;
     deviceInitialised_ = false;
@@ -123,7 +120,7 @@ void Station::SalesChanged() {
 }
 
 void Station::ReadSettings() {
-    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings);
+    settings_ = mirandol::ReadSettings(settingsFile(), crypt_, env_.settings, *env_.clock);
 }
 
 bool Station::WriteSettings() {
@@ -153,8 +150,8 @@ void Station::ReleaseLibraries() {
 void Station::LoadCarrierMasks() {
     if (env_.builtinMasks.empty() || !binding_.has(Zr::ZR_SetTDFImage)) return;
     maskBuffer_.assign(env_.builtinMasks.begin(), env_.builtinMasks.end());
-    auto setImage = fn<entry::ZR_SetTDFImage>(Zr::ZR_SetTDFImage);
-    for (int32_t apid : {1, 10, 19}) setImage(maskBuffer_.data(), apid, 1, 8000);
+    for (int32_t apid : {1, 10, 19})
+        ZR_CALL(binding_, ZR_SetTDFImage, maskBuffer_.data(), apid, 1, 8000);
 }
 
 }  // namespace mirandol

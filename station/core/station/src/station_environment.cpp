@@ -59,7 +59,6 @@ StationEnvironment MachineStationEnvironment(const fs::path& folder,
     env.tls = LoadTlsOptions(registry);
     const auto masks = BuiltinCarrierMasks();
     env.builtinMasks = {reinterpret_cast<const uint8_t*>(masks.data()), masks.size()};
-    env.today = store::LocalNow;
     env.programVersion = ProgramVersion();
     return env;
 }

@@ -1,6 +1,7 @@
 // Connecting the configured reader on device-sim over a pseudo-terminal named
 // in a port map, in plain serial and in SIO framing.
 #include <gtest/gtest.h>
+#include <zorlink32.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,7 @@ class SimulatedDevice : public ::testing::Test {
   protected:
     testsupport::TempDir dir;
     RecordingView view;
+    common::ManualClock clock;
     std::unique_ptr<devicesim::DeviceSim> sim;
     std::string savedPorts;
 
@@ -52,6 +54,7 @@ class SimulatedDevice : public ::testing::Test {
         StationEnvironment e;
         e.folder = dir.path();
         e.builtinMasks = BuiltinCarrierMasks();
+        e.clock = &clock;
         return e;
     }
 
@@ -235,7 +238,7 @@ TEST_F(ConnectCoder, InkoraLiteOposWithoutDeviceNumberIsNotReady) {
     writeIni(gtInkoraLiteOpos);
     Station station(view, env());
     station.FormCreate();
-    EXPECT_EQ(station.lastResult(), -5);
+    EXPECT_EQ(station.lastResult(), ZR_E_OPEN);
     EXPECT_EQ(view.statusPanel, "Status: Fehler -5");
     EXPECT_TRUE(view.startTimer);
     EXPECT_FALSE(station.deviceInitialised());
@@ -310,6 +313,8 @@ TEST_F(ConnectCoder, InkoraMaxBusyAtFirstIsAskedAgain) {
     for (const auto& f : sim->received())
         if (f.form == "usb" && f.letter == 0xFD) ++queries;
     EXPECT_EQ(queries, 2);
+    // The pause before asking again went by on the station's clock.
+    EXPECT_GE(clock.Slept(), 800);
 }
 
 TEST_F(ConnectCoder, InkoraMaxWithoutDeviceClosesItsHandle) {

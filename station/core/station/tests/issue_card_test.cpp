@@ -3,7 +3,6 @@
 #include <zorlink32.h>
 
 #include "common/profile.h"
-#include "issue/texts.h"
 #include "issue_fixture.h"
 #include "store/produce_journal.h"
 
@@ -188,9 +187,8 @@ TEST_F(Sale, DepositConfirmationOfAPaperTicketReportsStatusSeven) {
     server::TQuilletSOAP client;
     client.Configure("127.0.0.1", static_cast<uint16_t>(server->httpPort()), server->pinc(),
                      server->qlid(), false);
-    ASSERT_TRUE(client.Produce(5, 1, 719, 2, 1, "", "Eva", "Berg",
-                               issue::ConvertDateTime<server::DateTime>(clock.Today()), 311, 12,
-                               "0", false));
+    ASSERT_TRUE(client.Produce(5, 1, 719, 2, 1, "", "Eva", "Berg", clock.Today(), 311, 12, "0",
+                               false));
     const int32_t srnr = client.ResultCode();
     page().ConfirmProduction(-1, store::pkWindowsPrinter, srnr, true, "Saisonkarte", "Erwachsener",
                              {12, "0"});

@@ -4,8 +4,8 @@
 #include <dlfcn.h>
 #include <vendrix.h>
 
+#include "binding/library_calls.h"
 #include "issue/paper_ticket.h"
-#include "issue/texts.h"
 #include "issue_fixture.h"
 
 namespace mirandol {
@@ -61,7 +61,7 @@ TEST_F(PaperTicket, TicketVariablesComeFromTheReplyAndTheProfile) {
     ticket.lika = sale->lika;
     ticket.hotl = sale->hotl;
     ticket.imaq = sale->imaq;
-    ticket.fdat = issue::ConvertDateTime<server::DateTime>(sale->fdat);
+    ticket.fdat = sale->fdat;
 
     ASSERT_TRUE(station->ConnectDevice());
     issue::PaperTicketStation s{&station->binding(), station->deviceHandle(), &station->settings(),
@@ -76,7 +76,7 @@ TEST_F(PaperTicket, TicketVariablesComeFromTheReplyAndTheProfile) {
     EXPECT_EQ(variable(image, issue::kVarPositionX), "5");        // xpos 0 + "X Korrekur"
     EXPECT_FALSE(variable(image, issue::kVarValidFrom).empty());
     EXPECT_TRUE(variable(image, issue::kVarValidTo).empty());     // a zero date is left out
-    station->binding().call<decltype(&VX_CloseHandle)>(Vx::VX_CloseHandle)(image);
+    VX_CALL(station->binding(), VX_CloseHandle, image);
     station->DisconnectDevice();
 }
 

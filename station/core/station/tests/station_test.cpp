@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 struct StationFixture : ::testing::Test {
     testsupport::TempDir dir;
     RecordingView view;
-    store::DateTime today{2026, 12, 12, 9, 0, 0};
+    common::ManualClock clock{common::DateTime{2026, 12, 12, 9, 0, 0}};
 
     void installDeviceLibrary() {
         fs::create_symlink(testsupport::binPath("../lib/libZorlink32.so"), dir / "libZorlink32.so");
@@ -31,9 +31,8 @@ struct StationFixture : ::testing::Test {
         StationEnvironment e;
         e.folder = dir.path();
         e.settings.defaultPrinter = "Kassendrucker";
-        e.settings.now = [] { return LocalDateTime{2024, 1, 15, 10, 20, 30}; };
         e.builtinMasks = BuiltinCarrierMasks();
-        e.today = [this] { return today; };
+        e.clock = &clock;
         return e;
     }
 
@@ -194,8 +193,10 @@ TEST_F(LoginFixture, DayChangeLogsInAgain) {
     station.DayChange();  // same day: nothing
     EXPECT_EQ(sim.requests().size(), 0u);
     EXPECT_EQ(view.validFrom, "2026-12-12");
-    today.day = 13;
-    today.hour = 0;
+    clock.SetNow(common::DateTime{2026, 12, 12, 23, 59, 59});
+    station.DayChange();  // still the same day
+    EXPECT_EQ(sim.requests().size(), 0u);
+    clock.Advance(1000);
     station.DayChange();
     EXPECT_EQ(sim.requests().size(), 1u);
     EXPECT_TRUE(station.loggedIn());

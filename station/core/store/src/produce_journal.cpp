@@ -12,8 +12,7 @@ const char kCreate[] =
 
 }  // namespace
 
-ProduceJournal::ProduceJournal(SalesStore& store, SalesStore::Clock clock)
-    : store_(store), clock_(std::move(clock)) {}
+ProduceJournal::ProduceJournal(SalesStore& store) : store_(store) {}
 
 bool ProduceJournal::Open() {
     if (!store_.IsOpen()) return false;
@@ -28,7 +27,7 @@ std::int64_t ProduceJournal::Record(const ProduceRequest& r) {
     query.SetStatement(
         "insert into produce_request (qlid,sent,tznr,tpnr,lika,reka,prei,gesc,akad,vorn,nacn,fdat,"
         "depf,chid,kcnr) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {std::int64_t{r.qlid}, FormatDateTime(clock_()), std::int64_t{r.tznr},
+        {std::int64_t{r.qlid}, FormatDateTime(store_.clock().Now()), std::int64_t{r.tznr},
          std::int64_t{r.tpnr}, r.lika, r.reka, RoundPrice(r.prei), std::int64_t{r.gesc}, r.akad,
          r.vorn, r.nacn, FormatDateTime(r.fdat), std::int64_t{r.depf}, std::int64_t{r.chid},
          r.kcnr});

@@ -125,9 +125,9 @@ std::string RowSet::AsString(std::string_view name) const {
     return i ? AsString(*i) : std::string();
 }
 
-DateTime RowSet::AsDateTime(std::string_view name) const {
+common::DateTime RowSet::AsDateTime(std::string_view name) const {
     const auto i = FieldIndex(name);
-    return i ? ParseDateTime(AsString(*i)) : DateTime{};
+    return i ? ParseDateTime(AsString(*i)) : common::DateTime{};
 }
 
 }  // namespace store

@@ -15,7 +15,7 @@ struct TextField {
 };
 struct DateField {
     const char* name;
-    DateTime SaleRecord::*member;
+    common::DateTime SaleRecord::*member;
 };
 
 const IntField kIntFields[] = {

@@ -7,7 +7,7 @@ namespace store {
 
 namespace {
 
-std::string germanDate(const DateTime& t) {
+std::string germanDate(const common::DateTime& t) {
     char text[24];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", t.day, t.month, t.year);
     return text;
@@ -25,7 +25,7 @@ SqlCondition BuildSalesCondition(const SalesFilter& filter) {
     if (filter.byDate) {
         append(c.text, " and ", "prod>=? and prod<?");
         c.params.emplace_back(FormatDate(filter.from));
-        c.params.emplace_back(FormatDate(AddDays(filter.to, 1)));
+        c.params.emplace_back(FormatDate(common::AddDays(filter.to, 1)));
     }
     if (filter.bySerial) {
         append(c.text, " and ", "srnr=?");

@@ -62,7 +62,7 @@ std::int64_t SalesStore::InsertSale(std::int32_t qlid, const NewSale& s) {
     if (!q1_) return -1;
     q1_->Close();
     q1_->SetStatement(kInsertSale, {integer(qlid),
-                                    FormatDateTime(clock_()),
+                                    FormatDateTime(clock_.Now()),
                                     integer(s.srnr),
                                     integer(tsInProduction),
                                     s.hotl,
@@ -101,7 +101,7 @@ std::int64_t SalesStore::InsertWhitelistEntry(std::int32_t qlid, const NewWhitel
     q1_->Close();
     q1_->SetStatement(
         kInsertWhitelist,
-        {integer(qlid), FormatDateTime(clock_()), integer(e.chid), e.kcnr, integer(e.tznr),
+        {integer(qlid), FormatDateTime(clock_.Now()), integer(e.chid), e.kcnr, integer(e.tznr),
          integer(e.tpnr), FormatDateTime(e.fdat), FormatDateTime(e.tdat), integer(e.lfdn), e.info});
     if (!q1_->ExecSQL()) {
         failed(*q1_);

@@ -73,7 +73,7 @@ bool sameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-SalesStore::SalesStore(Clock clock) : clock_(std::move(clock)) {}
+SalesStore::SalesStore(const common::Clock& clock) : clock_(clock) {}
 
 SalesStore::~SalesStore() {
     Close();
@@ -186,7 +186,7 @@ bool SalesStore::UpdateSaleStatus(std::int64_t id, std::int32_t status,
         lastError_ = "store not open";
         return false;
     }
-    const std::string now = FormatDateTime(clock_());
+    const std::string now = FormatDateTime(clock_.Now());
     if (printKind) {
         q1_->SetStatement("update verkauf set stat=?,ptyp=?,cdat=? where id=?",
                           {std::int64_t{status}, std::int64_t{*printKind}, now, id});

@@ -5,7 +5,7 @@
 
 namespace {
 
-using store::DateTime;
+using common::DateTime;
 
 TEST(DateText, ReadsByPosition) {
     struct Case {
@@ -32,20 +32,11 @@ TEST(DateText, ReadsByPosition) {
     for (const Case& c : cases) EXPECT_EQ(store::ParseDateTime(c.text), c.expected) << c.text;
 }
 
-TEST(DateText, WritesAndCountsDays) {
+TEST(DateText, WritesWhatItReads) {
     const DateTime t{2024, 3, 5, 7, 8, 9};
     EXPECT_EQ(store::FormatDateTime(t), "2024-03-05 07:08:09");
     EXPECT_EQ(store::FormatDate(t), "2024-03-05");
     EXPECT_EQ(store::ParseDateTime(store::FormatDateTime(t)), t);
-
-    EXPECT_TRUE(DateTime{}.IsZero());
-    EXPECT_EQ(store::ToSerial(DateTime{}), 0.0);
-    EXPECT_EQ(store::ToSerial({1900, 1, 1, 0, 0, 0}), 2.0);
-    EXPECT_EQ(store::ToSerial({2024, 3, 5, 12, 0, 0}), 45356.5);
-
-    EXPECT_EQ(store::AddDays({2016, 2, 29, 10, 0, 0}, 1), (DateTime{2016, 3, 1, 10, 0, 0}));
-    EXPECT_EQ(store::AddDays({2016, 12, 31, 0, 0, 0}, 1), (DateTime{2017, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(store::AddDays({2016, 3, 1, 0, 0, 0}, -1), (DateTime{2016, 2, 29, 0, 0, 0}));
 }
 
 }  // namespace

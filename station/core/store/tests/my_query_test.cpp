@@ -53,7 +53,7 @@ TEST_F(MyQueryTest, LoadsRowsAndConvertsColumns) {
     EXPECT_TRUE(q1.IsNull("n"));
     EXPECT_EQ(q1.AsInteger("n"), 0);
     EXPECT_EQ(q1.AsString("f"), "12.0");
-    EXPECT_EQ(q1.AsDateTime("t"), (store::DateTime{2024, 3, 5, 7, 8, 9}));
+    EXPECT_EQ(q1.AsDateTime("t"), (common::DateTime{2024, 3, 5, 7, 8, 9}));
     q1.Next();
     EXPECT_TRUE(q1.Eof());
     q1.Next();  // stays past the end

@@ -13,13 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using store::DateTime;
+using common::DateTime;
 using store::SalesStore;
-
-// A fixed clock, moved on by the tests.
-struct FixedClock {
-    DateTime now{2024, 3, 5, 7, 8, 9};
-};
 
 std::string sqlite3Cli(const fs::path& db, const std::string& script) {
     const auto r = testsupport::runProgram("/usr/bin/sqlite3", {db.string()}, {}, script);
@@ -66,8 +61,8 @@ class SalesStoreTest : public ::testing::Test {
     fs::path file() const { return dir / "Mirandol.db3"; }
 
     testsupport::TempDir dir;
-    FixedClock clock;
-    SalesStore store{[this] { return clock.now; }};
+    common::ManualClock clock{DateTime{2024, 3, 5, 7, 8, 9}};
+    SalesStore store{clock};
 };
 
 TEST_F(SalesStoreTest, NewStoreHasTheTwoTablesAsCreatedByTheStation) {
@@ -185,7 +180,7 @@ TEST_F(SalesStoreTest, InsertAndReadBackEveryColumn) {
     EXPECT_EQ(out.tdat, in.tdat);
     EXPECT_EQ(back->qlid, 815);
     EXPECT_EQ(back->stat, store::tsInProduction);
-    EXPECT_EQ(back->prod, clock.now);
+    EXPECT_EQ(back->prod, clock.Now());
     EXPECT_FALSE(back->cdat);
     EXPECT_EQ(back->prei, 12.5);
     EXPECT_EQ(sqlite3Cli(file(), "select prod, typeof(prei), prei, cdat is null from verkauf;"),
@@ -210,19 +205,19 @@ TEST_F(SalesStoreTest, StatusUpdatesWithAndWithoutPrintKind) {
     store.SetStatusListener([&](std::int64_t id, std::int32_t s) { shown.emplace_back(id, s); });
     const auto id = store.InsertSale(1, sampleSale(10));
 
-    clock.now = {2024, 3, 5, 8, 0, 0};
+    clock.SetNow(DateTime{2024, 3, 5, 8, 0, 0});
     store.SetSaleStatus(id, store::tsProduced, store::pkCarrier);
     auto row = store.FindSaleById(id);
     EXPECT_EQ(row->stat, store::tsProduced);
     EXPECT_EQ(row->ptyp, store::pkCarrier);
-    EXPECT_EQ(row->cdat, clock.now);
+    EXPECT_EQ(row->cdat, clock.Now());
 
-    clock.now = {2024, 3, 6, 9, 0, 0};
+    clock.SetNow(DateTime{2024, 3, 6, 9, 0, 0});
     store.SetSaleStatus(id, store::tsBlocked);
     row = store.FindSaleById(id);
     EXPECT_EQ(row->stat, store::tsBlocked);
     EXPECT_EQ(row->ptyp, store::pkCarrier);  // unchanged
-    EXPECT_EQ(row->cdat, clock.now);
+    EXPECT_EQ(row->cdat, clock.Now());
 
     // A failing update is ignored, and the list is told all the same.
     store.FirstDatabase().Release();
@@ -305,13 +300,13 @@ TEST_F(SalesStoreTest, SalesListUnderFilters) {
         {{2016, 3, 2, 0, 0, 0}, 4, "M\xFCller", "Carl"},
     };
     for (const Row& r : rows) {
-        clock.now = r.prod;
+        clock.SetNow(r.prod);
         auto s = sampleSale(r.srnr);
         s.nacn = r.nacn;
         s.vorn = r.vorn;
         ASSERT_GT(store.InsertSale(1, s), 0);
     }
-    clock.now = {2016, 3, 1, 12, 0, 0};
+    clock.SetNow(DateTime{2016, 3, 1, 12, 0, 0});
     ASSERT_GT(store.InsertSale(2, sampleSale(99)), 0);  // another member's sale
 
     const auto serials = [&](const store::SalesFilter& f) {
@@ -362,9 +357,9 @@ TEST_F(SalesStoreTest, WhitelistEntries) {
     w.tdat = {2025, 4, 30, 0, 0, 0};
     w.lfdn = 77;
     w.info = "Karte 'W77' registriert";
-    clock.now = {2024, 11, 2, 10, 0, 0};
+    clock.SetNow(DateTime{2024, 11, 2, 10, 0, 0});
     const auto later = store.InsertWhitelistEntry(1, w);
-    clock.now = {2024, 11, 1, 10, 0, 0};
+    clock.SetNow(DateTime{2024, 11, 1, 10, 0, 0});
     w.lfdn = 78;
     const auto earlier = store.InsertWhitelistEntry(1, w);
     store.InsertWhitelistEntry(2, w);

@@ -7,9 +7,9 @@
 //   libVendrix.so     likewise, and only when the device library is bound;
 //                     every name optional
 //
-// Call through the typed accessor with the declaration of the libraries'
-// public headers, e.g.
-//   binding.call<decltype(&ZR_OpenPort)>(Zr::ZR_OpenPort)(h, port, baud);
+// Call through binding/library_calls.h, which types every entry with the
+// declaration of the libraries' public headers, e.g.
+//   ZR_CALL(binding, ZR_OpenPort, h, port, baud);
 #pragma once
 
 #include <array>

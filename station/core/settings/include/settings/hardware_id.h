@@ -6,16 +6,14 @@
 #include <string>
 #include <string_view>
 
-namespace mirandol {
+#include "common/date_time.h"
 
-struct LocalDateTime {
-    int year, month, day, hour, minute, second;  // month 1..12
-};
+namespace mirandol {
 
 // A Hardware ID derived from a moment when the device gives none:
 // n = ((((year-2000)*366 + (month-1)*31 + day)*24 + hour)*60 + minute)*60 + second
 // in wrapping 32-bit arithmetic, written as 8 upper-case hex digits.
-std::string HardwareIdFromTime(const LocalDateTime& t);
+std::string HardwareIdFromTime(const common::DateTime& t);
 
 // A Hardware ID from a device's identity text: blanks removed, an empty text
 // counts as "1", read as a 64-bit hex number (not a number: 0), 0 becomes 1,

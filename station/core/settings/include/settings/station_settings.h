@@ -3,9 +3,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "common/clock.h"
 #include "settings/hardware_id.h"
 #include "settings/norva_crypt.h"
 
@@ -70,18 +70,17 @@ struct StationSettings {
     int CompId = 0;
 };
 
-// What reading needs from the outside world.
+// What reading needs from the outside world besides the clock.
 struct SettingsEnvironment {
     // Name of the system's default printer, or "<unbekannt>" without printers.
     std::string defaultPrinter = kUnknownName;
-    // Local time, for a Hardware ID derived when none is stored.
-    std::function<LocalDateTime()> now;
 };
 
 // Reads every key with its default from `file` (a missing file gives all
-// defaults). Derives a Hardware ID when none is stored.
+// defaults). Derives a Hardware ID from the local time on `clock` when none
+// is stored.
 StationSettings ReadSettings(const std::filesystem::path& file, const TNorvaCrypt& crypt,
-                             const SettingsEnvironment& env);
+                             const SettingsEnvironment& env, const common::Clock& clock);
 
 // Writes every key in table order, keeping the file's other lines. Returns
 // false when the file could not be written.

@@ -39,14 +39,14 @@ enum StartupError : unsigned {
 std::vector<StationView::CardFeedEntry> CardFeedList(int deviceType, int hoppers);
 
 struct StationEnvironment {
-    std::filesystem::path folder;            // the station's folder
-    SettingsEnvironment settings;            // default printer, clock
-    StationSecrets secrets;                  // cipher key text, reader keys
-    server::TlsOptions tls;                  // server certificate checking
-    std::span<const uint8_t> builtinMasks;   // the built-in mask table; empty: none
-    std::function<store::DateTime()> today;  // local date for day change
-    // Time for card waits, time-outs, timers and dates; tests pass a
-    // common::ManualClock. Never null.
+    std::filesystem::path folder;           // the station's folder
+    SettingsEnvironment settings;           // default printer
+    StationSecrets secrets;                 // cipher key text, reader keys
+    server::TlsOptions tls;                 // server certificate checking
+    std::span<const uint8_t> builtinMasks;  // the built-in mask table; empty: none
+    // Time for card waits, time-outs, timers, the day change and every date
+    // the station writes; tests pass a common::ManualClock. Never null; it
+    // outlives the station.
     common::Clock* clock = &common::SystemClock();
     // The program version as the operator sees it ("1.14").
     std::string programVersion = "0.00";
@@ -125,11 +125,6 @@ class Station {
     common::Clock& clock() { return *env_.clock; }
 
   private:
-    template <typename Fn, typename Entry>
-    Fn fn(Entry entry) const {
-        return binding_.call<Fn>(entry);
-    }
-
     bool ticketLibraryServes(int type) const;
     int32_t openDeviceHandle(int type, int port);
     bool finishConnect(int type);
@@ -156,7 +151,7 @@ class Station {
     unsigned startupErrors_ = 0;
     bool firstActivationPending_ = true;
     bool loggedIn_ = false;
-    store::DateTime rememberedDay_{};
+    common::DateTime rememberedDay_{};
 };
 
 }  // namespace mirandol

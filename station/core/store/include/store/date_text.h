@@ -9,41 +9,21 @@
 //
 // A date part that is not a valid date reads as time 0, which is 30 December
 // 1899 00:00:00 (day 0 of the station's date arithmetic); a time part that is
-// not a valid time is ignored (midnight).
+// not a valid time is ignored (midnight). The calendar arithmetic itself is
+// common::DateTime's.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "common/date_time.h"
+
 namespace store {
 
-struct DateTime {
-    int year = 1899;
-    int month = 12;
-    int day = 30;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-
-    bool operator==(const DateTime&) const = default;
-    // Whether this is time 0 (30 December 1899, midnight).
-    bool IsZero() const { return *this == DateTime{}; }
-};
-
-bool IsValidDate(int year, int month, int day);
-bool IsValidTime(int hour, int minute, int second);
-
 // "yyyy-mm-dd hh:nn:ss" and "yyyy-mm-dd".
-std::string FormatDateTime(const DateTime& t);
-std::string FormatDate(const DateTime& t);
+std::string FormatDateTime(const common::DateTime& t);
+std::string FormatDate(const common::DateTime& t);
 // The position rules above.
-DateTime ParseDateTime(std::string_view text);
-
-// Days since 30 December 1899 plus the time as a fraction of a day.
-double ToSerial(const DateTime& t);
-// The same clock time `days` calendar days later (or earlier).
-DateTime AddDays(const DateTime& t, int days);
-// The local time now, to the second.
-DateTime LocalNow();
+common::DateTime ParseDateTime(std::string_view text);
 
 }  // namespace store

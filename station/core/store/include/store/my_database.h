@@ -58,7 +58,7 @@ class RowSet {
     std::int64_t AsInteger(std::string_view name) const;
     double AsFloat(std::string_view name) const;
     std::string AsString(std::string_view name) const;
-    DateTime AsDateTime(std::string_view name) const;
+    common::DateTime AsDateTime(std::string_view name) const;
 
     bool IsNull(std::size_t column) const;
     std::int64_t AsInteger(std::size_t column) const;
@@ -163,7 +163,7 @@ class TMyQuery {
     std::int64_t AsInteger(std::string_view name) const { return rows_.AsInteger(name); }
     double AsFloat(std::string_view name) const { return rows_.AsFloat(name); }
     std::string AsString(std::string_view name) const { return rows_.AsString(name); }
-    DateTime AsDateTime(std::string_view name) const { return rows_.AsDateTime(name); }
+    common::DateTime AsDateTime(std::string_view name) const { return rows_.AsDateTime(name); }
 
     const RowSet& Rows() const { return rows_; }
     // Hands the loaded rows to the caller; the query is left empty.

@@ -27,13 +27,13 @@ namespace store {
 struct ProduceRequest {
     std::int64_t id = -1;
     std::int32_t qlid = 0;
-    DateTime sent;  // local time the request was recorded
+    common::DateTime sent;  // local time the request was recorded
     std::int32_t tznr = 0, tpnr = 0;
     std::string lika, reka;  // card type and person type as the pickers showed them
     double prei = 0.0;
     std::int32_t gesc = 0;
     std::string akad, vorn, nacn;
-    DateTime fdat;
+    common::DateTime fdat;
     std::int32_t depf = -1;
     std::int32_t chid = 12;
     std::string kcnr = "0";
@@ -41,8 +41,9 @@ struct ProduceRequest {
 
 class ProduceJournal {
   public:
-    // REQUIRES: `store` is open and outlives the journal.
-    explicit ProduceJournal(SalesStore& store, SalesStore::Clock clock = LocalNow);
+    // REQUIRES: `store` is open and outlives the journal. The times recorded
+    // come from the store's clock.
+    explicit ProduceJournal(SalesStore& store);
 
     // Creates the table when it is missing; false on a store error.
     bool Open();
@@ -54,7 +55,6 @@ class ProduceJournal {
 
   private:
     SalesStore& store_;
-    SalesStore::Clock clock_;
 };
 
 }  // namespace store

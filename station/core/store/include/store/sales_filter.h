@@ -15,7 +15,7 @@ namespace store {
 
 struct SalesFilter {
     bool byDate = false;
-    DateTime from, to;  // days; their clock times are ignored
+    common::DateTime from, to;  // days; their clock times are ignored
     bool bySerial = false;
     std::int32_t serial = 0;
     bool bySurname = false;

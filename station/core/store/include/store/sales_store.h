@@ -17,23 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "store/date_text.h"
 #include "store/my_database.h"
 #include "store/sales_filter.h"
+#include "ticket_status/ticket_status.h"
 
 namespace store {
 
-// Ticket status codes, shared with the server messages and the lists.
-enum TTicketStatus : std::int32_t {
-    tsNotDefined = 0,
-    tsInProduction = 1,
-    tsProduced = 2,
-    tsCancelled = 3,
-    tsBlocked = 4,
-    tsReNewed = 5,
-    tsProduceError = 6,
-    tsProducedNotCommitted = 7,
-};
+// The ticket status codes (`stat`), under the names the store has always
+// used.
+using mirandol::TTicketStatus;
+using enum mirandol::TTicketStatus;
 
 // How a ticket was produced (`ptyp`).
 enum PrintKind : std::int32_t { pkWindowsPrinter = 0, pkCarrier = 1 };
@@ -53,7 +48,7 @@ struct NewSale {
     std::int32_t kanr = 0;
     std::int32_t lfnr = 0;
     std::string bpbz, mdid;
-    DateTime fdat, tdat;
+    common::DateTime fdat, tdat;
     double prei = 0.0;  // stored rounded to cents (RoundPrice)
     std::int32_t depf = -1;
     std::int32_t chid = 12;
@@ -64,9 +59,9 @@ struct NewSale {
 struct SaleRecord : NewSale {
     std::int64_t id = 0;
     std::int32_t qlid = 0;
-    DateTime prod;
+    common::DateTime prod;
     std::int32_t stat = tsNotDefined;
-    std::optional<DateTime> cdat;      // none until the first status change
+    std::optional<common::DateTime> cdat;      // none until the first status change
     std::optional<std::int32_t> ptyp;  // none until a production was confirmed
 };
 
@@ -75,7 +70,7 @@ struct NewWhitelistEntry {
     std::string kcnr;
     std::int32_t tznr = 0;
     std::int32_t tpnr = 0;
-    DateTime fdat, tdat;  // the chosen season
+    common::DateTime fdat, tdat;  // the chosen season
     std::int32_t lfdn = 0;
     std::string info;
 };
@@ -83,7 +78,7 @@ struct NewWhitelistEntry {
 struct WhitelistRecord : NewWhitelistEntry {
     std::int64_t id = 0;
     std::int32_t qlid = 0;
-    DateTime prod;
+    common::DateTime prod;
 };
 
 // A sale whose production the server has not confirmed yet.
@@ -115,14 +110,15 @@ double RoundPrice(double price);
 
 class SalesStore {
   public:
-    using Clock = std::function<DateTime()>;
     // Called after every SetSaleStatus with the row id and the new status,
     // so that the sales list can show the change.
     using StatusListener = std::function<void(std::int64_t id, std::int32_t status)>;
 
     static constexpr const char* kFileName = "Mirandol.db3";
 
-    explicit SalesStore(Clock clock = LocalNow);
+    // `clock` gives the production and status times; it must outlive the
+    // store.
+    explicit SalesStore(const common::Clock& clock = common::SystemClock());
     ~SalesStore();
     SalesStore(const SalesStore&) = delete;
     SalesStore& operator=(const SalesStore&) = delete;
@@ -135,6 +131,8 @@ class SalesStore {
     bool OpenSalesStoreFile(const std::filesystem::path& file);
     void Close();
     bool IsOpen() const;
+    // The clock the store's production and status times come from.
+    const common::Clock& clock() const { return clock_; }
     // The busy time-out of both connections (see TMyDatabase).
     void SetBusyTimeout(int milliseconds);
 
@@ -188,7 +186,7 @@ class SalesStore {
     std::int64_t readNewId();
     bool failed(const TMyQuery& query);
 
-    Clock clock_;
+    const common::Clock& clock_;
     StatusListener listener_;
     std::unique_ptr<TMyDatabase> db1_, db2_;
     std::unique_ptr<TMyQuery> q1_, q2_;

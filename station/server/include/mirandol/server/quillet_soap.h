@@ -7,6 +7,11 @@
 // its pending window events). The library itself knows nothing of any
 // window toolkit.
 //
+// Time comes from the clock given at construction: today's date (read once
+// per operation) for pruning expired prices, the wait limit, and the names
+// of the exchange log. Tests pass a common::ManualClock and move it on from
+// the pump instead of waiting.
+//
 // REQUIRES: every member function is called on one thread (the caller's
 // user-interface thread). An operation started from inside the pump while
 // another is waiting is refused (returns false, ResultCode -1).
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "mirandol/server/records.h"
 #include "mirandol/server/reply.h"
 #include "mirandol/server/wire.h"
@@ -43,7 +49,8 @@ class TQuilletSOAP {
     // Text of ErrorText when an operation is started while another waits.
     static constexpr const char* BusyText = "Es läuft bereits eine Anfrage an den Server";
 
-    explicit TQuilletSOAP(Pump pump = {});
+    // REQUIRES: `clock` outlives the client and its abandoned workers.
+    explicit TQuilletSOAP(Pump pump = {}, common::Clock& clock = common::SystemClock());
     ~TQuilletSOAP();
     TQuilletSOAP(const TQuilletSOAP&) = delete;
     TQuilletSOAP& operator=(const TQuilletSOAP&) = delete;
@@ -59,17 +66,15 @@ class TQuilletSOAP {
     // The longest wait for one exchange; the transport gives up no later.
     // 30 seconds unless changed (tests use shorter waits).
     void SetWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
-    // Source of "today" for pruning expired prices (tests pass a fixed day).
-    void SetTodaySource(std::function<DateTime()> today) { today_ = std::move(today); }
 
     bool Startup();
     bool Produce(int32_t tznr, int32_t tpnr, double prei, int32_t pmod, int32_t gesc,
                  const std::string& akad, const std::string& vorn, const std::string& nacn,
-                 const DateTime& fdat, int32_t depf, int32_t chid, const std::string& dtsn,
+                 const common::DateTime& fdat, int32_t depf, int32_t chid, const std::string& dtsn,
                  bool ckwl);
     bool ProduceNewCard(int32_t srnr, int32_t chid, bool ckwl, const std::string& dtsn);
     bool WhitelistEntry(int32_t chid, const std::string& dtsn, int32_t tznr, int32_t tpnr,
-                        const DateTime& fdat, const DateTime& tdat);
+                        const common::DateTime& fdat, const common::DateTime& tdat);
     bool SetStatus(const std::string& srnr, int32_t stat, int32_t chid, const std::string& dtsn);
     // Look-up by code text (attribute imaq) or by serial number (attribute srnr).
     bool TicketInfo(const std::string& code);
@@ -90,6 +95,7 @@ class TQuilletSOAP {
     void reapAbandoned(bool all);
 
     Pump pump_;
+    common::Clock& clock_;
     int32_t qlid_ = 0;
     std::string pin_;
     std::string address_;
@@ -99,7 +105,6 @@ class TQuilletSOAP {
     bool debug_ = false;
     TlsOptions tlsOptions_;
     std::chrono::milliseconds waitLimit_ = DefaultWaitLimit;
-    std::function<DateTime()> today_ = DateTime::today;
 
     bool busy_ = false;
     int32_t resultCode_ = 0;

@@ -1,13 +1,12 @@
-// Records filled from the guest-card server's replies, the ticket status
-// codes with their display names, and a table of fields for every record so
-// that decoders and printers walk fields instead of naming each one.
+// Records filled from the guest-card server's replies, and a table of
+// fields for every record so that decoders and printers walk fields instead
+// of naming each one.
 //
 // Texts are UTF-8 here; they are converted to and from windows-1252 only at
 // the wire. Field names are the four-letter wire names.
 #pragma once
 
 #include <array>
-#include <compare>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,54 +14,25 @@
 #include <variant>
 #include <vector>
 
+#include "common/date_time.h"
+#include "ticket_status/ticket_status.h"
+
 namespace mirandol::server {
 
-// A calendar date with time of day, seconds resolution. The default value
-// is the zero of the date scale (1899-12-30 00:00:00), which is what an
-// emptied record holds.
-struct DateTime {
-    int32_t year = 1899;
-    int32_t month = 12;
-    int32_t day = 30;
-    int32_t hour = 0;
-    int32_t minute = 0;
-    int32_t second = 0;
-
-    auto operator<=>(const DateTime&) const = default;
-    bool isZero() const { return *this == DateTime{}; }
-    // True when the six parts make a real date and time of day.
-    bool valid() const;
-    // "YYYY-MM-DDTHH:MM:SS".
-    std::string iso() const;
-    // The local date and time now, and today's date at 00:00:00.
-    static DateTime now();
-    static DateTime today();
-};
-
-enum TTicketStatus : int32_t {
-    tsNotDefined = 0,
-    tsInProduction = 1,
-    tsProduced = 2,
-    tsCancelled = 3,
-    tsBlocked = 4,
-    tsReNewed = 5,
-    tsProduceError = 6,
-    tsProducedNotCommitted = 7,
-};
-
-// Display names of the status codes, indexed by code (UTF-8). Index 0 is the
-// empty text.
-extern const std::array<std::string_view, 8> TicketStatusNames;
-// The display name of a code; the empty text for codes outside 0..7.
-std::string_view ticketStatusName(int32_t code);
+// The ticket status codes and their names, under the names the server
+// link has always used.
+using mirandol::TTicketStatus;
+using enum mirandol::TTicketStatus;
+using mirandol::ticketStatusName;
+using mirandol::TicketStatusNames;
 
 struct TPKT {
     int32_t part = 0;
     std::string name, ansp, anre, azus, stra, land, nati, polz, ortb, noti, teln, mobt, uidn, faxn,
         mail, link, plqu, lifn, iban, bicn, mdid;
-    DateTime mdud;
+    common::DateTime mdud;
     int32_t betr = 0, numr = 0, blzl = 0, knto = 0, catg = 0, fobe = 0, vtyp = 0;
-    DateTime dat1, dat2;
+    common::DateTime dat1, dat2;
     std::string usr1, usr2, txt1, txt2, txt3;
 };
 
@@ -89,7 +59,7 @@ struct TTCP {
 
 struct TTCT {
     int32_t tznr = 0, tpnr = 0, lfdn = 0, flag = 0;
-    DateTime fdat, tdat;
+    common::DateTime fdat, tdat;
     int32_t bpnr = 0;
     double prei = 0;
 };
@@ -104,7 +74,7 @@ struct TProfile {
 
 struct TTicketResponse {
     std::string hotl, lika, reka, akad, vorn, nacn, imaq, bpbz, mdid, imbc, imrf;
-    DateTime fdat, tdat;
+    common::DateTime fdat, tdat;
     double prei = 0;
     int32_t apid = 0, gsnr = 0, kanr = 0, srnr = 0;
 };
@@ -125,7 +95,7 @@ struct TTIC {
             flag = 0, grer = 0, bpnr = 0, ttyp = 0, ognr = 0, tznr = 0, tpnr = 0, vtyp = 0,
             frid = 0, gesc = 0;
     double prei = 0;
-    DateTime fdat, tdat, dat1, dat2;
+    common::DateTime fdat, tdat, dat1, dat2;
     std::string info, akad, vorn, nacn;
 };
 
@@ -133,7 +103,7 @@ struct TTIC {
 template <class R>
 struct Field {
     std::string_view name;
-    std::variant<int32_t R::*, double R::*, std::string R::*, DateTime R::*> member;
+    std::variant<int32_t R::*, double R::*, std::string R::*, common::DateTime R::*> member;
 };
 
 // Fields of each record in wire order. Specialised in records.cpp.

@@ -37,14 +37,20 @@ class KeyPathScanner {
     std::string_view document_;
 };
 
+// The client's own result codes, beside the server's rslt values.
+// No exchange (transport failure, no answer in time, an impossible date):
+inline constexpr int32_t kResultFailed = -1;
+// A reply without a findable rslt, or startup tables that cannot be read:
+inline constexpr int32_t kResultUndecodable = -13;
+
 // Outcome of decoding one reply.
 //   ok      : a reply with a findable rslt was decoded (the operation
 //             "returns true"), whether the server accepted or refused;
-//   result  : rslt, or -13 (undecodable) or -1 (impossible date);
+//   result  : rslt, or kResultUndecodable or kResultFailed;
 //   message : the server's info on a refusal, or the decoding message.
 struct ReplyOutcome {
     bool ok = false;
-    int32_t result = -1;
+    int32_t result = kResultFailed;
     std::string message;
 };
 
@@ -60,7 +66,7 @@ struct ReplyRecords {
 // `today` (00:00:00) decides which price rows of a startup reply have
 // expired. Never throws for malformed input.
 ReplyOutcome decodeReply(RequestKind kind, std::string_view utf8Reply, ReplyRecords& records,
-                         const DateTime& today);
+                         const common::DateTime& today);
 
 // The startup tables alone (document part of a startup reply). Throws
 // ConversionError for a table value that cannot be converted; returns false
@@ -69,6 +75,6 @@ bool decodeStartupTables(std::string_view utf8Reply, TProfile& profile);
 
 // Removes price rows that ended before `today`, then the card types and
 // person categories whose last price row went with them.
-void pruneExpiredPrices(TProfile& profile, const DateTime& today);
+void pruneExpiredPrices(TProfile& profile, const common::DateTime& today);
 
 }  // namespace mirandol::server

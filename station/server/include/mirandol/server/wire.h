@@ -56,7 +56,7 @@ double toDecimal(std::string_view text);
 // "%.2f" with "." and no grouping, independent of the locale.
 std::string formatDecimal(double value);
 // "YYYY-MM-DDTHH:MM:SS".
-std::string formatDateTime(const DateTime& value);
+std::string formatDateTime(const common::DateTime& value);
 
 // Date-time by character position (1-based: year 1-4, month 6-7, day 9-10,
 // hour 12-13, minute 15-16, second 18-19); separators are not examined.
@@ -68,8 +68,8 @@ struct ConversionError : std::exception {
     const char* what() const noexcept override { return message.c_str(); }
     std::string message;
 };
-DateTime toDateTimeLenient(std::string_view text);
-DateTime toDateTimeStrict(std::string_view text);
+common::DateTime toDateTimeLenient(std::string_view text);
+common::DateTime toDateTimeStrict(std::string_view text);
 
 // ---- request URL -------------------------------------------------------------
 
@@ -95,7 +95,7 @@ std::string_view replyElement(RequestKind kind);
 struct RequestParams {
     int32_t tznr = 0, tpnr = 0, pmod = 0, gesc = 0, depf = -1, chid = 12, stat = 0;
     double prei = 0;
-    DateTime fdat, tdat;
+    common::DateTime fdat, tdat;
     std::string akad, vorn, nacn, dtsn, imaq;
     bool ckwl = false;
     std::string srnrText;  // status requests
