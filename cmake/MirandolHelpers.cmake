@@ -78,6 +78,8 @@ endfunction()
 # bounded CTest run labelled "fuzz".
 #   mirandol_add_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir])
 set(MIRANDOL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under CTest")
+# A fixed seed keeps CI runs reproducible; set 0 to let libFuzzer pick one.
+set(MIRANDOL_FUZZ_SEED 1 CACHE STRING "libFuzzer seed for the CTest runs")
 function(mirandol_add_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
@@ -93,7 +95,7 @@ function(mirandol_add_fuzzer name)
   endif()
   add_test(NAME ${name}
     COMMAND ${name} -max_total_time=${MIRANDOL_FUZZ_SECONDS} -rss_limit_mb=2048
-            -print_final_stats=1 ${workdir} ${seed_args})
+            -seed=${MIRANDOL_FUZZ_SEED} -print_final_stats=1 ${workdir} ${seed_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz
     TIMEOUT 600)
 endfunction()

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "common/profile.h"
+#include "common/write_all.h"
 
 namespace common {
 
@@ -25,17 +26,6 @@ struct FileDescriptor {
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 };
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // A write through a symbolic link replaces the file it points to, not the link.
 fs::path resolveTarget(const fs::path& path) {
@@ -93,7 +83,7 @@ bool ProfileDocument::save(const fs::path& path) const {
         mode = 0666 & ~mask;
     }
     const bool written =
-        writeAll(file.fd, text()) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0;
+        WriteAll(file.fd, text()) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0;
     if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;

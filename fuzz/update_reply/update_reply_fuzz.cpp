@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name->empty() || *name == "." || *name == ".." ||
             name->find('/') != std::string::npos || name->find('\0') != std::string::npos)
             std::abort();
-        if (DownloadUrl(file.url, file.filename).find_first_of(" #?") != std::string::npos)
+        // The base address is the server's own; only the file name part is ours to escape.
+        if (DownloadUrl("", file.filename).find_first_of(" #?", 1) != std::string::npos)
             std::abort();
     }
     return 0;

@@ -64,6 +64,19 @@ typedef enum PrAction {
  * Returning 0 asks to abort the current wait or transfer. */
 typedef int32_t (*VXProgressFunc)(int32_t action, int32_t value, int32_t percent);
 
+/* Printer settings of the settings dialog and the registry (212 bytes).
+ * Slider values run 0..20, default 10; layers in the order yellow,
+ * magenta, cyan, black, transparent. */
+typedef struct PRINTER_SETUP {
+    char application[50]; /* printer version texts */
+    char kernel[50];
+    char lca[50];
+    int32_t contrast[5];
+    int32_t intensity[5];
+    int32_t monoPrint, monoErase, metamorphosePrint, metamorphoseErase;
+    int32_t memory; /* 1 extended, 0 standard, -1 not known */
+} PRINTER_SETUP;
+
 /* ---- Handles ---------------------------------------------------------- */
 
 /* Opens a device at 19200 baud without OPOS; port 500 opens no port. */
@@ -148,12 +161,88 @@ VX_API int32_t VX_SetPrinting(int32_t image, int32_t flag);
 /* Reads the carrier on the device into the image's ticket variables. */
 VX_API int32_t VX_ReadTicketTrack(int32_t image, int32_t device);
 
+/* ---- Photos ------------------------------------------------------------ *
+ * Photo number k is the k-th photo object of the selected mask. Photos
+ * loaded here are drawn in their photo objects; photo objects without one
+ * get a photo captured with the capture dialog during production. */
+
+/* The photo dialog: the operator picks a picture file (video 0) or freezes
+ * the live camera picture, cuts out a frame of the output's proportions, and
+ * the cut is written as a JPEG file of width x height (0 or less: 307 x 390)
+ * at quality 0..100 (0 or less: 80). 1 written; -1 no picture or no path;
+ * -11 closed; -2003 width above 1200 or quality above 100; -302 not written. */
+VX_API int32_t VX_AcquirePhoto(const char* path, int32_t width, int32_t height, int32_t quality,
+                               int32_t video);
+/* Loads photo `index` (0..100) from an image file: 0; -20 index; -6 the file
+ * cannot be read; -9 or -20 from the monochrome conversion. */
+VX_API int32_t VX_LoadAcquired(int32_t image, const char* path, int32_t index);
+/* The same from memory (length 10..10,000,000 bytes; -20 otherwise). */
+VX_API int32_t VX_LoadAcquiredImage(int32_t image, const uint8_t* bytes, int32_t length,
+                                    int32_t index);
+/* Empties a loaded photo's slot: 0; -20 when there is no such slot. */
+VX_API int32_t VX_DeleteAcquired(int32_t image, int32_t index);
+/* Writes captured photo `index` (in the order taken) as a Windows bitmap;
+ * the file name is upper-cased and ".BMP" added when missing: 0; -20 bad
+ * path (none, or 250 characters or more) or index; -300 not created; -302
+ * not written. */
+VX_API int32_t VX_SaveAcquired(int32_t image, const char* path, int32_t index);
+/* Writes it as a JPEG file at compression level 0..100 (above 90 counts as
+ * 90) to the path as given: 0; -2003 level; -20 path or index; -7 not
+ * decodable; -8 not written. */
+VX_API int32_t VX_SaveAcquiredJpg(int32_t image, const char* path, int32_t index, int32_t level);
+/* Brightness and contrast of photos, -100..100 (-2003 otherwise). */
+VX_API int32_t VX_SetAcquiredIntensity(int32_t image, int32_t value);
+VX_API int32_t VX_SetAcquiredContrast(int32_t image, int32_t value);
+
 /* ---- Output devices ---------------------------------------------------- */
 
 /* Prints the device's ticket faces on an office printer: a print queue, or a
  * PDF file when the name ends in ".pdf". "PORT:PRINTER" names the raw port
  * for card moves and the printer. 0; -5 when there is no such printer. */
 VX_API int32_t VX_PrintToWindowsDevice(int32_t device, const char* name);
+/* 0 normal; 2 writes the printer data of each ticket into a file chosen at
+ * VX_BeginTicket ("image.510"); any other value only stops WaitForReady. */
+VX_API int32_t VX_SetOutputType(int32_t device, int32_t type);
+/* Switches; the setters answer 0, the "Is" functions the switch. */
+VX_API int32_t VX_Freeze(int32_t device, int32_t flag);
+VX_API int32_t VX_IsFrozen(int32_t device);
+VX_API int32_t VX_SetFastmode(int32_t device, int32_t flag);
+VX_API int32_t VX_IsFastmode(int32_t device);
+VX_API int32_t VX_SetMetamorphose(int32_t device, int32_t flag);
+VX_API int32_t VX_IsMetamorphose(int32_t device);
+VX_API int32_t VX_SetBarcodeVerify(int32_t device, int32_t value);
+VX_API int32_t VX_GetTray(int32_t device);
+/* tray 1..; wait: with speed optimizing, wait for the print position. */
+VX_API int32_t VX_ChooseTray(int32_t device, int32_t tray, int32_t wait);
+VX_API int32_t VX_MoveTicket(int32_t device, int32_t steps, int32_t flag);
+VX_API int32_t VX_DropHead(int32_t device);
+VX_API int32_t VX_LiftHead(int32_t device);
+/* 0 when ready, -203 after the time-out. */
+VX_API int32_t VX_WaitForReady(int32_t device, int32_t milliseconds);
+/* 1 extended memory, 0 standard, -1 not known. */
+VX_API int32_t VX_IsMemoryExtension(int32_t device);
+/* layer 1..5 (yellow .. transparent), value 0..20; check non-zero answers
+ * the printer's error status. */
+VX_API int32_t VX_ModifyContrast(int32_t device, int32_t layer, int32_t value, int32_t check);
+VX_API int32_t VX_ModifyIntensity(int32_t device, int32_t layer, int32_t value, int32_t check);
+/* values[0] names the layer; the printer's five values come back. */
+VX_API int32_t VX_ReadContrast(int32_t device, int32_t* values);
+VX_API int32_t VX_ReadIntensity(int32_t device, int32_t* values);
+VX_API int32_t VX_ReadHeadResistance(int32_t device);
+/* How many values were read (at most count). */
+VX_API int32_t VX_ReadHeadResistances(int32_t device, int32_t* values, int32_t count);
+VX_API int32_t VX_PrintTestCard(int32_t device, int32_t variant);
+/* Loads printer firmware (the bytes of a "*.x50" or "*.510" file). */
+VX_API int32_t VX_DownloadProgram(int32_t device, const uint8_t* data, int32_t length);
+/* The printer settings dialog: 1 after "OK" (settings stored, and copied
+ * into setup when given), 2 after "Abbrechen"; -2004 without a window
+ * system (the caller has no Qt Widgets application). */
+VX_API int32_t VX_SetupPrinter(int32_t device, PRINTER_SETUP* setup);
+/* Readies the printer for a ticket in mono mode: 0, -12 when that failed
+ * (output type 2: the file was not chosen or not created). */
+VX_API int32_t VX_BeginTicket(int32_t device);
+/* Ends the file output of output type 2. */
+VX_API int32_t VX_EndTicket(int32_t device);
 
 /* ---- Forwarders with a conversion ------------------------------------- */
 

@@ -52,6 +52,17 @@ int32_t WithDevice(int32_t device, Fn&& body) noexcept {
     });
 }
 
+// The body of an export that hands one value to a setter of the object
+// behind the handle and answers 0, as in
+//   WithDevice(device, Setting(&CPrinterDriver::Freeze, flag))
+template <typename Object, typename Param, typename Value>
+auto Setting(void (Object::*setter)(Param), Value value) {
+    return [setter, value](Object& object) -> int32_t {
+        (object.*setter)(static_cast<Param>(value));
+        return 0;
+    };
+}
+
 // `body(zh)` with the device's Zorlink32 handle (or mask-table key) of the
 // kind asked for; Refused() for a bad device handle; guarded.
 template <typename Fn>

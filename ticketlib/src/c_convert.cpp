@@ -99,25 +99,15 @@ VX_API int32_t VX_EnableSpeedOptimizing(int32_t device, int32_t flag) {
 }
 
 VX_API int32_t VX_GetTicket(int32_t device, int32_t tray) {
-    return WithDevice(device, [&](CPrinterDriver& d) {
-        d.SetTrayUsed(tray != 0);
-        d.SetInPrintPosition(false);
-        return ZR_GetTicket(d.GetCommHandle(), tray);
-    });
+    return WithDevice(device, [&](CPrinterDriver& d) { return d.GetTicket(tray); });
 }
 
 VX_API int32_t VX_ExitTicket(int32_t device) {
-    return WithDevice(device, [&](CPrinterDriver& d) {
-        d.SetInPrintPosition(false);
-        return d.IsOpos() ? ZRO_ExitTicket(d.GetCommHandle()) : ZR_ExitTicket(d.GetCommHandle());
-    });
+    return WithDevice(device, [](CPrinterDriver& d) { return d.ExitTicket(); });
 }
 
 VX_API int32_t VX_ExitTicketEx(int32_t device, int32_t mode) {
-    return WithDevice(device, [&](CPrinterDriver& d) {
-        d.SetInPrintPosition(false);
-        return ZR_ExitTicketEx(d.GetCommHandle(), mode);
-    });
+    return WithDevice(device, [&](CPrinterDriver& d) { return d.ExitTicketEx(mode); });
 }
 
 VX_API int32_t VX_EraseTicket(int32_t device, int32_t a, int32_t b, int32_t c) {

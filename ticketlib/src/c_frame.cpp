@@ -140,10 +140,7 @@ VX_API int32_t VX_SetZRConstants(int32_t device, int32_t a, int32_t b) {
 }
 
 VX_API int32_t VX_SetProgressFunc(int32_t device, VXProgressFunc func) {
-    return WithDevice(device, [&](CPrinterDriver& d) {
-        d.SetProgressFunc(func);
-        return 0;
-    });
+    return WithDevice(device, Setting(&CPrinterDriver::SetProgressFunc, func));
 }
 
 VX_API int32_t VX_GetErrorText(int32_t device, char* buffer) {

@@ -140,31 +140,19 @@ VX_API int32_t VX_SetPrnPosition(int32_t image, int32_t x, int32_t y) {
 }
 
 VX_API int32_t VX_SuppressBlack(int32_t image, int32_t flag) {
-    return WithTicket(image, [&](CTickObject& t) {
-        t.SuppressBlack(flag);
-        return 0;
-    });
+    return WithTicket(image, Setting(&CTickObject::SuppressBlack, flag));
 }
 
 VX_API int32_t VX_SuppressVarnish(int32_t image, int32_t flag) {
-    return WithTicket(image, [&](CTickObject& t) {
-        t.SuppressVarnish(flag);
-        return 0;
-    });
+    return WithTicket(image, Setting(&CTickObject::SuppressVarnish, flag));
 }
 
 VX_API int32_t VX_SetCoding(int32_t image, int32_t flag) {
-    return WithTicket(image, [&](CTickObject& t) {
-        t.SetCoding(flag);
-        return 0;
-    });
+    return WithTicket(image, Setting(&CTickObject::SetCoding, flag));
 }
 
 VX_API int32_t VX_SetPrinting(int32_t image, int32_t flag) {
-    return WithTicket(image, [&](CTickObject& t) {
-        t.SetPrinting(flag);
-        return 0;
-    });
+    return WithTicket(image, Setting(&CTickObject::SetPrinting, flag));
 }
 
 VX_API int32_t VX_ReadTicketTrack(int32_t image, int32_t device) {

@@ -138,9 +138,10 @@ int32_t CTickObject::DrawObjects(QPainter& painter, const PhotoSource& photos) {
                 break;
             case kObjPhoto: {
                 const int32_t k = photoNumber++;
-                if (suppressAcquire_ || !photos) break;
-                const std::span<const uint8_t> file = photos(k);
-                const CPicture photo(file, o.flags, o.right - o.left, o.bottom - o.top);
+                if (suppressAcquire_) break;
+                const CPicture photo = photos ? CPicture(photos(k), o.flags, o.right - o.left,
+                                                         o.bottom - o.top)
+                                              : GetPhoto(i);
                 DrawPicture(painter, o, {photo.data(), photo.size()});
                 break;
             }

@@ -85,7 +85,7 @@ void CImageDriver::DeleteImage() {
 }
 
 int64_t CImageDriver::DotOffset(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return kOutside;
     if (mask_.flags & kMaskAlongWidth) return int64_t{y} * width_ + x;
     return int64_t{width_ - 1 - x} * height_ + y;
 }

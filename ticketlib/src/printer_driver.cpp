@@ -5,6 +5,8 @@
 
 #include <zorlink32.h>
 
+#include "card_printer.h"
+#include "common/clock.h"
 #include "library_state.h"
 
 namespace {
@@ -53,6 +55,7 @@ CPrinterDriver::CPrinterDriver(int32_t port, int32_t baud, int32_t opos)
 
 CPrinterDriver::~CPrinterDriver() {
     if (vendrix::State().currentDevice == this) vendrix::State().currentDevice = nullptr;
+    EndTicket();
     // Closing the comm handle also closes its port.
     if (comm_ >= 0) CloseZRHandle(comm_);
     if (track_ >= 0) CloseZRHandle(track_);
@@ -85,21 +88,33 @@ void CPrinterDriver::SetConstants(int32_t a, int32_t b) {
 
 int32_t CPrinterDriver::CheckProgress(int32_t action, int32_t value, int32_t elapsed) {
     if (!progress_) return 1;
+    if (elapsed == kFinished) return progress_(action, value, 100);
     if (elapsed == kMeasure) {
         const int64_t ms = vendrix::State().clock->SteadyMs() - operationStartMs_;
-        elapsed = static_cast<int32_t>(std::min<int64_t>(ms, kMeasure - 1));
+        return Report(action, value, std::min<int64_t>(ms, kMeasure - 1));
     }
-    int32_t percent;
-    if (elapsed == -1 || active_.duration <= 0) {
-        percent = active_.start;
-    } else if (elapsed == kFinished) {
-        percent = 100;
-    } else {
+    return Report(action, value, elapsed);
+}
+
+// Transfers report byte counts, which may pass 0xFFFE and 0xFFFF: they come
+// here directly, where no value has a special meaning but -1.
+int32_t CPrinterDriver::Report(int32_t action, int32_t value, int64_t elapsed) {
+    if (!progress_) return 1;
+    int32_t percent = active_.start;
+    if (elapsed != -1 && active_.duration > 0) {
         const int64_t part = int64_t{active_.span} * elapsed / active_.duration;
-        percent = active_.start + static_cast<int32_t>(std::min<int64_t>(part, active_.span));
+        percent += static_cast<int32_t>(std::min<int64_t>(part, active_.span));
     }
-    percent = std::min(percent, 100);
-    return progress_(action, value, percent);
+    return progress_(action, value, std::min(percent, 100));
+}
+
+void CPrinterDriver::SetActiveWindow(int32_t span, int32_t duration) {
+    active_.span = span;
+    active_.duration = duration;
+}
+
+void CPrinterDriver::AdvanceProgress() {
+    active_.start += percentStep_[0];
 }
 
 int32_t CPrinterDriver::ReadTrack() {
@@ -123,7 +138,16 @@ int32_t CPrinterDriver::PrintToDevice(const char* driver, const char* device) {
         deviceName_ = driverName_.substr(colon + 1);
     }
     printerContext_ = PrinterContext::Create(deviceName_);
+    cardPrinter_.reset();
     return printerContext_ ? 0 : VX_E_OPEN;
+}
+
+const PrinterContext* CPrinterDriver::GetPrinterDC() {
+    // A card printer takes its cards through its own raw port; its face
+    // goes through the print system like an office printer's.
+    if (!windowsPrinter_ && printerContext_ && !cardPrinter_)
+        cardPrinter_ = vendrix::CardPrinter::Attach(deviceName_, portName_);
+    return printerContext_.get();
 }
 
 void CPrinterDriver::SetLastErrorText(const char* text) {

@@ -215,7 +215,7 @@ int32_t CTickObject::FindPlaceholder(int32_t number) const {
         if (ForEachPlaceholder(o.text(), [number](int32_t n) { return n == number; }))
             return static_cast<int32_t>(i);
     }
-    return -1;
+    return kNotFound;
 }
 
 bool CTickObject::HasCarrierVariable() const {

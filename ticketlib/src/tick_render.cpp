@@ -23,12 +23,12 @@ int32_t CTickObject::RenderLayer(int32_t layer, const PhotoSource& photos,
             if (data.empty() && o.dataLength > 0 && issues)
                 issues->push_back({static_cast<int32_t>(i), 0, vendrix::kTextPicture});
         } else if (o.prop.type == kObjPhoto) {
-            const std::span<const uint8_t> file =
-                photos ? photos(photoNumber) : std::span<const uint8_t>();
-            ++photoNumber;
+            const int32_t k = photoNumber++;
+            const std::span<const uint8_t> file = photos ? photos(k) : GetPhotoFile(k);
             if (file.empty()) continue;
-            photo = CPicture(file, o.prop.flags, o.prop.right - o.prop.left,
-                             o.prop.bottom - o.prop.top);
+            photo = photos ? CPicture(file, o.prop.flags, o.prop.right - o.prop.left,
+                                      o.prop.bottom - o.prop.top)
+                           : GetPhoto(i);
             data = std::span<const uint8_t>(photo.data(), photo.size());
             if (data.empty()) {
                 if (issues) issues->push_back({static_cast<int32_t>(i), 0, vendrix::kTextPicture});

@@ -16,23 +16,32 @@ TEST(ErrorCodes, NumbersAndTextsStayAsPublished) {
         int32_t number;
         const char* text;
     } codes[] = {
+        {VX_E_LAYER_CANCELLED, 5,
+         "layer transfer cancelled by the progress callback before the first byte"},
         {VX_E_HANDLE, -1,
-         "bad handle, no free slot, a text line or font that failed, or a barcode that does not "
-         "fit"},
+         "bad handle, no free slot, a text line or font that failed, a barcode that does not "
+         "fit, or no picture or path for the photo dialog"},
         {VX_E_SEND, -2, "printer command or data block not sent"},
         {VX_E_OPEN, -5, "port, raw output port or printer not opened"},
         {VX_E_PICTURE, -6, "picture not loaded, rendered or drawn, or a ticket face not rendered"},
         {VX_E_OUTPUT_WRITE, -7, "card-printer output not written, or a photo not decoded"},
-        {VX_E_NO_OUTPUT, -8, "no card printer, office printer or device for the carrier data"},
+        {VX_E_NO_OUTPUT, -8,
+         "no card printer, office printer or device for the carrier data, or a photo file not "
+         "written"},
         {VX_E_MONOCHROME, -9, "picture cannot be turned monochrome"},
-        {VX_E_NO_ANSWER, -12, "no answer from the printer within the read time"},
+        {VX_E_DIALOG_CLOSED, -11, "photo dialog closed without a photo"},
+        {VX_E_NO_ANSWER, -12,
+         "no answer from the printer within the read time, or the printer not readied for a "
+         "ticket"},
         {VX_E_NO_TEXT, -20, "nothing to return"},
         {VX_E_RANGE, -53, "argument out of range"},
         {VX_E_NO_DATA_MASK, -57, "no such data mask"},
         {VX_E_WINDOWS_PRINTER, -100, "office printer not opened"},
         {VX_E_LAYER_SEND, -200, "layer not sent"},
         {VX_E_LAYER, -201, "layer out of range or not sent"},
-        {VX_E_ABORTED, -202, "aborted by the progress callback, or the ticket not started"},
+        {VX_E_ABORTED, -202,
+         "aborted by the progress callback, a photo capture cancelled, or the ticket not "
+         "started"},
         {VX_E_NOT_READY, -203, "printer not ready in time"},
         {VX_E_SETTING_READ, -205, "printer setting not read back"},
         {VX_E_BARCODE_ODD, -206, "barcode text has an odd number of digits"},
@@ -45,6 +54,7 @@ TEST(ErrorCodes, NumbersAndTextsStayAsPublished) {
         {VX_E_PRINT_POSITION, -1101,
          "ticket not in the print position, or a card-printer command failed"},
         {VX_E_TEXT, -2003, "text too long, index or value out of range"},
+        {VX_E_NO_DIALOG, -2004, "no window system to show a dialog on"},
     };
     for (const Code& c : codes) {
         EXPECT_EQ(c.constant, c.number) << c.text;

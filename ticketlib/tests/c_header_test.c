@@ -28,5 +28,11 @@ int main(void)
         if (code != -303 || strcmp(VX_GetErrorCodeText(code), "") == 0) return 8;
     }
     if (VX_CloseHandle(image) != 0) return 7;
+    {
+        PRINTER_SETUP setup;
+        int32_t values[5] = {1, 0, 0, 0, 0};
+        if (sizeof setup != 212) return 8;
+        if (VX_SetupPrinter(3, &setup) != -1 || VX_ReadContrast(3, values) != -1) return 9;
+    }
     return 0;
 }

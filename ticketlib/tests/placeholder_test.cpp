@@ -88,12 +88,12 @@ TEST(PlaceholderTest, FindPlaceholderLooksAtTextObjects) {
                              Mask("B", {Text("nothing")})});
     CTickObject t;
     ASSERT_EQ(t.LoadMaskFile(bytes.data(), static_cast<int64_t>(bytes.size())), 0);
-    EXPECT_EQ(t.FindPlaceholder(10011), -1);  // nothing selected
+    EXPECT_EQ(t.FindPlaceholder(10011), CTickObject::kNotFound);  // nothing selected
     ASSERT_EQ(t.SelectMask(0), 0);
     EXPECT_EQ(t.FindPlaceholder(10011), 1);
     EXPECT_EQ(t.FindPlaceholder(10003), 2);
     EXPECT_EQ(t.FindPlaceholder(20005), 2);
-    EXPECT_EQ(t.FindPlaceholder(4711), -1);
+    EXPECT_EQ(t.FindPlaceholder(4711), CTickObject::kNotFound);
     EXPECT_TRUE(t.HasCarrierVariable());
     ASSERT_EQ(t.SelectMask(1), 0);
     EXPECT_FALSE(t.HasCarrierVariable());

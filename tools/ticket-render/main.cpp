@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
     try {
         CTickObject ticket;
         render::PrepareTicket(ticket, options);
-        const render::Photos photos(options.photos);
+        render::LoadPhotos(ticket, options.photos);
         if (options.lines) render::PrintLines(ticket, std::cout);
-        if (!options.raw.empty()) render::WriteRawLayer(ticket, options, photos, std::cout, std::cerr);
-        if (!options.png.empty()) render::WritePng(ticket, options, photos);
+        if (!options.raw.empty()) render::WriteRawLayer(ticket, options, std::cout, std::cerr);
+        if (!options.png.empty()) render::WritePng(ticket, options);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "ticket-render: " << e.what() << "\n";

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 
 #include "common/windows1252.h"
@@ -14,12 +13,6 @@ namespace render {
 namespace {
 
 constexpr int kDotsPerMetre = 7874;  // 200 dots per inch
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Failure("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void SetVariable(CTickObject& ticket, const Setting& s) {
     switch (s.type) {
@@ -57,16 +50,12 @@ void PrepareTicket(CTickObject& ticket, const Options& o) {
     if (o.barcode) ticket.SetBarcode(o.barcode->c_str());
 }
 
-Photos::Photos(const std::map<int, std::string>& files) {
-    for (const auto& [number, path] : files) bytes_[number] = ReadFile(path);
-}
-
-CTickObject::PhotoSource Photos::Source() const {
-    return [this](int32_t number) -> std::span<const uint8_t> {
-        const auto it = bytes_.find(number);
-        if (it == bytes_.end()) return {};
-        return it->second;
-    };
+void LoadPhotos(CTickObject& ticket, const std::map<int, std::string>& files) {
+    for (const auto& [number, path] : files) {
+        if (const int32_t r = ticket.LoadAcquired(path.c_str(), number); r != 0)
+            throw Failure("cannot load photo " + std::to_string(number) + " from " + path + " (" +
+                          std::to_string(r) + ")");
+    }
 }
 
 void PrintLines(CTickObject& ticket, std::ostream& out) {
@@ -77,12 +66,12 @@ void PrintLines(CTickObject& ticket, std::ostream& out) {
     }
 }
 
-void WriteRawLayer(CTickObject& ticket, const Options& o, const Photos& photos, std::ostream& out,
+void WriteRawLayer(CTickObject& ticket, const Options& o, std::ostream& out,
                    std::ostream& warnings) {
     CImageDriver& driver = *ticket.GetImageDriver();
     driver.SetMonoMode(o.colour ? 0 : 1);
     std::vector<CTickObject::RenderIssue> issues;
-    const int32_t result = ticket.RenderLayer(o.layer, photos.Source(), &issues);
+    const int32_t result = ticket.RenderLayer(o.layer, {}, &issues);
     for (const auto& issue : issues) {
         warnings << "ticket-render: object " << issue.object << ": "
                  << (issue.text.empty() ? "its text line cannot be built"
@@ -98,7 +87,7 @@ void WriteRawLayer(CTickObject& ticket, const Options& o, const Photos& photos, 
     out << driver.GetTicketSize().cx << ' ' << driver.GetTicketSize().cy << '\n';
 }
 
-void WritePng(CTickObject& ticket, const Options& o, const Photos& photos) {
+void WritePng(CTickObject& ticket, const Options& o) {
     const MASK_HEADER& mask = ticket.GetImageDriver()->GetMaskHeader();
     QImage page(mask.width, mask.height, QImage::Format_RGB32);
     if (page.isNull()) throw Failure("the mask's size cannot be drawn");
@@ -107,7 +96,7 @@ void WritePng(CTickObject& ticket, const Options& o, const Photos& photos) {
     page.setDotsPerMeterY(kDotsPerMetre);
     {
         QPainter painter(&page);
-        ticket.DrawObjects(painter, photos.Source());
+        ticket.DrawObjects(painter);
     }
     if (!page.save(QString::fromStdString(o.png), "PNG")) throw Failure("cannot write " + o.png);
 }

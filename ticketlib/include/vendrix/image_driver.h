@@ -160,8 +160,15 @@ class VX_CLASS_API CImageDriver {
     // packed bytes + 1.
     int32_t CreateMonochromBuffer();
 
-    // Byte offset of dot (x, y) in the image, or -1 outside the image.
+    // Byte offset of dot (x, y) in the image, or kOutside.
+    static constexpr int64_t kOutside = -1;
     int64_t DotOffset(int32_t x, int32_t y) const;
+
+    // Takes one photo with the capture dialog for a photo object (null:
+    // 300 x 500): a Windows bitmap file of the object's size, 1 bit per
+    // pixel when the mask's photos are monochrome, else 24; empty when the
+    // operator cancelled or no dialog can be shown.
+    std::vector<uint8_t> AcquireVideo(const OBJ_PROPERTY* object) const;
 
   private:
     enum class Shape { Rectangle, Ellipse };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vendrix.h"
+#include "vendrix/acquired_photos.h"
 #include "vendrix/image_driver.h"
 #include "vendrix/mask_file.h"
 #include "vendrix/picture.h"
@@ -54,6 +55,8 @@ class VX_CLASS_API CTickObject {
     // Rendering. Photo objects are numbered 0, 1, ... in mask order; a
     // photo source answers the image file bytes of photo k (any format the
     // picture decoder reads), or nothing, which leaves that object out.
+    // Without a photo source the ticket's own photos are drawn (GetPhoto:
+    // loaded, else captured).
     using PhotoSource = std::function<std::span<const uint8_t>(int32_t photoNumber)>;
     struct RenderIssue {
         int32_t object;    // index in the mask
@@ -89,8 +92,12 @@ class VX_CLASS_API CTickObject {
     const char* GetCharVariable(int32_t number);
     const TicketVariables& Variables() const { return vars_; }
 
+    // Answer of the lookups below when there is no such object.
+    static constexpr int32_t kNotFound = -1;
+
     // Text lines and placeholders.
     const char* CreateLine(const char* text);
+    // Index of the first text object that uses placeholder `number`.
     int32_t FindPlaceholder(int32_t number) const;
     bool HasCarrierVariable() const;
 
@@ -123,8 +130,11 @@ class VX_CLASS_API CTickObject {
     void SetMonochromeMode(int32_t flag) { monochromeMode_ = flag; }
     void SetPrnPosition(int32_t x, int32_t y) { prnX_ = x, prnY_ = y; }
     void SetWindowExt(int32_t x, int32_t y) { windowExtX_ = x, windowExtY_ = y; }
-    void SetAcquiredIntensity(int32_t v) { photoIntensity_ = v; }
+    // Photo intensity is kept as value * 10, contrast as it is (-100..100).
+    void SetAcquiredIntensity(int32_t v) { photoIntensity_ = v * 10; }
     void SetAcquiredContrast(int32_t v) { photoContrast_ = v; }
+    int32_t GetAcquiredIntensity() const { return photoIntensity_; }
+    int32_t GetAcquiredContrast() const { return photoContrast_; }
     const char* GetErrorText() const { return errorText_.c_str(); }
 
     int32_t GetCoding() const { return coding_; }
@@ -144,8 +154,49 @@ class VX_CLASS_API CTickObject {
     const PrinterBarcode& GetPrinterBarcode() const { return printerBarcode_; }
     bool IsCarrierKnown() const { return carrierKnown_; }
 
+    // ---- Photos -------------------------------------------------------
+    // Loaded photos: 0; -20 number (or length) out of range; -6 the file
+    // cannot be read; -9 or -20 from the monochrome conversion, which runs
+    // after every load when the file's first mask asks for monochrome photos.
+    int32_t LoadAcquired(const char* path, int32_t index);
+    int32_t LoadAcquired(const uint8_t* bytes, int32_t length, int32_t index);
+    int32_t DeleteAcquired(int32_t index);
+    // Captured photo `index` (in the order taken) as it is, into the path's
+    // file name upper-cased with ".BMP" added when missing: 0; -20 bad path
+    // or index; -300 not created; -302 not written.
+    int32_t SaveAcquired(const char* path, int32_t index) const;
+    // As a JPEG file at compression level 0..100 (above 90 counts as 90):
+    // 0; -2003 level; -20 path or index; -7 not decodable; -8 not written.
+    int32_t SaveAcquiredJpg(const char* path, int32_t index, int32_t level) const;
+    // The stand-alone photo dialog (see vendrix.h, VX_AcquirePhoto).
+    static int32_t AcquirePhoto(const char* path, int32_t width, int32_t height,
+                                int32_t quality, int32_t video);
+    // Captures a photo for every photo object of the selected mask that has
+    // no loaded photo (nothing when the device is frozen, capture is
+    // suppressed or the mask has no objects): 0, or -202 when a capture gives
+    // nothing (no captured photo is kept then).
+    int32_t GetAcquired(CPrinterDriver& driver);
+    void RemoveAcquireds() { photos_.RemoveCaptured(); }
+    // Replaces loaded photo k by a Windows bitmap of 1 bit per pixel
+    // (monochrome mode) or of its own depth: 0; -20 empty slot; -9 failed.
+    int32_t SetAcquiredMonochrome(int32_t index);
+    const AcquiredPhotos& GetAcquiredPhotos() const { return photos_; }
+    // The photo number of object `index` of the selection; kNotFound for an
+    // object that is no photo object.
+    int32_t GetPhotoNumber(std::size_t index) const;
+    // The image file of photo k: the loaded one, else the captured one;
+    // empty when there is neither.
+    std::span<const uint8_t> GetPhotoFile(int32_t photoNumber) const;
+    // The picture to draw for photo object `index`: its loaded photo passed
+    // through the picture decoder with the object's flags, else the photo
+    // captured for it, with intensity and contrast applied; empty when it
+    // has neither. Drawing on an office printer or the screen leaves photo
+    // objects out altogether while capture is suppressed.
+    CPicture GetPhoto(std::size_t index) const;
+
   private:
     void Unload();
+    int32_t ConvertLoadedPhoto(int32_t index);
     int32_t Check();
 
     std::vector<uint8_t> image_;
@@ -169,6 +220,7 @@ class VX_CLASS_API CTickObject {
     int32_t windowExtX_ = 0, windowExtY_ = 0;
     int32_t barcodeZoom_ = 0;
     int32_t photoIntensity_ = 0, photoContrast_ = 0;
+    AcquiredPhotos photos_;
     std::string errorText_;
 
     bool carrierKnown_ = false;

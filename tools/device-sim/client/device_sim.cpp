@@ -168,6 +168,19 @@ std::vector<WireFrame> DeviceSim::waitForReceived(
     }
 }
 
+void DeviceSim::waitForShown(const std::string& key, const std::string& value,
+                             std::chrono::milliseconds bound) {
+    auto deadline = std::chrono::steady_clock::now() + bound;
+    std::string last;
+    for (;;) {
+        last = show()[key];
+        if (last == value) return;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("device-sim shows " + key + " " + last + ", not " + value);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 std::vector<WireFrame> DeviceSim::receivedCommands() {
     std::vector<WireFrame> out;
     for (WireFrame& f : received()) {

@@ -77,6 +77,10 @@ Reply Device::dispatch(const Request& request) {
     return fault ? applyFault(*fault, std::move(reply)) : reply;
 }
 
+void Device::dispatchRaw(std::uint8_t letter, ByteView bytes) {
+    if (Module* owner = byLetter_[letter]) owner->handleRaw(*this, letter, bytes);
+}
+
 std::optional<UsbReply> Device::dispatchUsb(std::uint8_t code, ByteView data) {
     Module* owner = byUsbCode_[code];
     if (!owner) return std::nullopt;
@@ -87,6 +91,12 @@ bool Device::sendUnsolicited(const Answer& answer) {
     if (!active_) return false;
     active_->sendUnsolicited(answer);
     return true;
+}
+
+std::filesystem::path Device::faceFolder() const {
+    if (!faceFolder_.empty()) return faceFolder_;
+    if (!stateFile_.empty()) return stateFile_.parent_path();
+    return std::filesystem::current_path();
 }
 
 void Device::reset() {

@@ -72,6 +72,8 @@ class Device {
     // The reply to one command, with any armed fault applied. Letters no
     // module owns are rejected with "R".
     Reply dispatch(const Request& request);
+    // Raw bytes announced by the reply to a command with `letter`.
+    void dispatchRaw(std::uint8_t letter, ByteView bytes);
     // The packets answering a USB command code other than the link carriage;
     // nullopt when no module owns the code.
     std::optional<UsbReply> dispatchUsb(std::uint8_t code, ByteView data);
@@ -99,6 +101,12 @@ class Device {
         if (!stateFile_.empty()) saveState();
     }
 
+    // Where printers write the faces they print: the folder set with the
+    // control command "output DIR", else the state file's folder, else the
+    // current folder.
+    void setFaceFolder(std::filesystem::path folder) { faceFolder_ = std::move(folder); }
+    std::filesystem::path faceFolder() const;
+
     // Clears faults and the wire log and resets every module.
     void reset();
 
@@ -111,6 +119,7 @@ class Device {
     WireLog wireLog_;
     Session* active_ = nullptr;
     std::filesystem::path stateFile_;
+    std::filesystem::path faceFolder_;
 };
 
 }  // namespace devsim

@@ -49,6 +49,10 @@ struct Reply {
     int usbError = -1;             // USB: answer with an error packet of this number
     // The whole reply (acknowledgement included) comes this much later.
     std::chrono::milliseconds lateBy{0};
+    // This many raw bytes follow the command on the same connection,
+    // outside any frame (an OPOS coder's layer data); the module that
+    // answered gets them through handleRaw().
+    std::size_t rawFollows = 0;
 
     static Reply ackOnly() { return Reply{}; }
     static Reply answer(std::uint8_t letter, Bytes data = {}) {
@@ -88,6 +92,10 @@ class Module {
     // most one module; the device checks that at start).
     virtual std::string_view letters() const { return {}; }
     virtual Reply handle(Device& device, const Request& request);
+
+    // The raw bytes a reply of this module announced (Reply::rawFollows),
+    // after the command with `letter`.
+    virtual void handleRaw(Device& /*device*/, std::uint8_t /*letter*/, ByteView /*bytes*/) {}
 
     // USB command codes, other than the carriage of link commands (0x47),
     // this module answers.

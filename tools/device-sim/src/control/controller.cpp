@@ -54,6 +54,7 @@ const char* const kHelp[] = {
     "send LETTER [HEX] - send an answer frame unasked to the host that spoke last",
     "reset - disarm faults, clear the log, reset the modules",
     "save - write the state file",
+    "output DIR - folder for the faces the printers print (PNG files)",
     "quit - end the simulator",
 };
 
@@ -99,6 +100,10 @@ ControlReply Controller::execute(const std::string& line) {
             return {};
         }
         if (cmd == "save") return save();
+        if (cmd == "output" && w.size() == 2) {
+            device_.setFaceFolder(w[1]);
+            return {};
+        }
         if (cmd == "quit") {
             quit_();
             return {};

@@ -48,6 +48,16 @@ void FrameSession::receive(ByteView bytes) {
     const bool sioDevice = device_.settings().family == Family::Sio;
     for (std::uint8_t b : bytes) {
         switch (state_) {
+            case State::Raw:
+                frame_.push_back(b);
+                if (frame_.size() == rawExpected_) {
+                    state_ = State::Idle;
+                    device_.wireLog().add(WireRecord{true, "raw", "ok", rawLetter_, {}, frame_});
+                    Bytes data;
+                    data.swap(frame_);
+                    device_.dispatchRaw(rawLetter_, data);
+                }
+                continue;
             case State::Idle:
                 if (!sioDevice && b == kFrameStart) {
                     startFrame(State::Link, b);
@@ -66,8 +76,9 @@ void FrameSession::receive(ByteView bytes) {
                 }
                 frame_.push_back(b);
                 if (b == kFrameEnd && frame_.size() >= 6) {
-                    handleLinkFrame();
+                    // Idle first: the reply may switch to raw data.
                     state_ = State::Idle;
+                    handleLinkFrame();
                 }
                 break;
             case State::Sio:
@@ -77,12 +88,12 @@ void FrameSession::receive(ByteView bytes) {
                 }
                 frame_.push_back(b);
                 if (b == kSioEnd && frame_.size() >= 6) {
-                    handleSioFrame();
                     state_ = State::Idle;
+                    handleSioFrame();
                 }
                 break;
         }
-        if (state_ != State::Idle && frame_.size() > kMaxFrame) {
+        if ((state_ == State::Link || state_ == State::Sio) && frame_.size() > kMaxFrame) {
             garbage_.insert(garbage_.end(), frame_.begin(), frame_.end());
             frame_.clear();
             state_ = State::Idle;
@@ -173,6 +184,14 @@ void FrameSession::reply(const Request& request, const Reply& r, ByteView raw) {
     if (r.ack) {
         bool sioAck = form == WireForm::Sio && r.ackLetter == 'Q';
         sendFrame(form, r.ackLetter, {}, corruptAck, sioAck);
+    }
+    if (r.rawFollows > 0) {
+        // The host sends the data once it has the answer, so the bytes
+        // that come from now on are data whatever the answer delay.
+        state_ = State::Raw;
+        rawLetter_ = request.letter;
+        rawExpected_ = r.rawFollows;
+        frame_.clear();
     }
     if (r.answers.empty()) return;
     auto delay = r.delay + (form == WireForm::Sio ? device_.settings().sioDelay

@@ -10,6 +10,9 @@
 //   host   -> "Q" acknowledgement of the answer (logged, not answered)
 // SIO devices acknowledge with an SIO acknowledgement frame instead and wait
 // the SIO delay before answering; a corrupted SIO frame is not answered.
+// A reply may announce raw bytes that follow outside any frame (an OPOS
+// coder's layer data): the session collects exactly that many for the
+// module, then goes back to frames.
 #pragma once
 
 #include <set>
@@ -31,7 +34,7 @@ class FrameSession : public Session {
     void sendUnsolicited(const Answer& answer) override;
 
   private:
-    enum class State { Idle, Link, Sio };
+    enum class State { Idle, Link, Sio, Raw };
 
     void startFrame(State state, std::uint8_t first);
     void flushGarbage();
@@ -51,6 +54,9 @@ class FrameSession : public Session {
     State state_ = State::Idle;
     Bytes frame_;
     Bytes garbage_;
+    // Raw data after a command (Reply::rawFollows): its letter and length.
+    std::uint8_t rawLetter_ = 0;
+    std::size_t rawExpected_ = 0;
     WireForm lastForm_;
     std::uint8_t lastHost_ = 0;
     std::set<EventLoop::TimerId> timers_;

@@ -1,6 +1,11 @@
 // An OPOS card coder behind a serial port (binary frames):
 //
 //   "@" 'I'                                 print the layer    -> "@" 0x80
+//   "@" 'G' first end dots lines            a black bitmap     -> "@" 0x80
+//        (16-bit values, high byte first, 0xA0 before 02 03 04 1F A0),
+//        then lines x dots / 8 raw bytes (bit 7 the first dot, a set bit
+//        prints) and one checksum byte, the complement of their sum; the
+//        first line lands on line end - 1, the others count down
 //   "@" 'F' / "@" 'f'                       clear / erase       -> "@" 0x80
 //   "@" 'O'                                 eject the ticket    -> "@" 0x80
 //   "@" 'T' xH xL yH yL a b 0 c 1 text CR LF 0                  text
@@ -10,11 +15,15 @@
 //
 // The head warms up by 7 degrees per "c" while preheating is on ("a" 1,
 // kept by the reader module) until it reaches its working temperature.
+// Each print is saved as "opos-NNNN.png" in the device's face folder
+// (see printed_face.h); texts and barcodes are listed, not drawn.
 // Controls: "head-temperature N", "ticket in|out".
 #include <string>
 #include <vector>
 
 #include "device.h"
+#include "layer_decoders.h"
+#include "modules/printed_face.h"
 
 namespace devsim {
 
@@ -40,7 +49,7 @@ class OposCoderModule : public Module {
     std::string_view name() const override { return "opos"; }
     std::string_view letters() const override { return "@c+"; }
 
-    Reply handle(Device&, const Request& r) override {
+    Reply handle(Device& device, const Request& r) override {
         const Bytes& d = r.data;
         if (r.letter == 'c') {
             if (temperature_ < kOperatingTemperature) temperature_ += 7;
@@ -57,12 +66,14 @@ class OposCoderModule : public Module {
         if (d.empty()) return Reply::status('@', kBadArgument);
         switch (d[0]) {
             case 'I':
-                printed_.push_back(layer_);
-                layer_.clear();
+                print(device);
                 return Reply::status('@', kOk);
             case 'F':
                 layer_.clear();
+                bitmap_ = Bitmap{};
                 return Reply::status('@', kOk);
+            case 'G':
+                return bitmapHeader(d);
             case 'f':
                 ++erased_;
                 return Reply::status('@', kOk);
@@ -82,6 +93,16 @@ class OposCoderModule : public Module {
                 return Reply::status('@', kOk);
         }
         return Reply::status('@', kBadArgument);
+    }
+
+    void handleRaw(Device&, std::uint8_t, ByteView bytes) override {
+        // The layer's bytes and the checksum byte after them.
+        std::uint8_t sum = 0;
+        for (std::size_t i = 0; i + 1 < bytes.size(); ++i) sum += bytes[i];
+        checksumOk_ = !bytes.empty() && static_cast<std::uint8_t>(~sum) == bytes.back();
+        bitmap_.data.assign(bytes.begin(), bytes.end() - (bytes.empty() ? 0 : 1));
+        bitmap_.present = true;
+        ++bitmaps_;
     }
 
     bool control(Device&, const std::vector<std::string>& w, ControlReply& reply) override {
@@ -110,6 +131,12 @@ class OposCoderModule : public Module {
         lines.push_back("opos-printed " + std::to_string(printed_.size()));
         lines.push_back("opos-erased " + std::to_string(erased_));
         lines.push_back("opos-ejected " + std::to_string(ejected_));
+        lines.push_back("opos-bitmaps " + std::to_string(bitmaps_));
+        lines.push_back("opos-checksum " + std::string(bitmaps_ == 0 ? "-" : checksumOk_ ? "ok" : "bad"));
+        lines.push_back("opos-bitmap " + std::to_string(bitmap_.first) + " " +
+                        std::to_string(bitmap_.end) + " " + std::to_string(bitmap_.dots) + " " +
+                        std::to_string(bitmap_.lines));
+        lines.push_back("opos-last-png " + (lastPng_.empty() ? std::string("-") : lastPng_));
         for (const std::string& item : layer_) lines.push_back("opos-layer " + item);
         if (!printed_.empty())
             for (const std::string& item : printed_.back()) lines.push_back("opos-last " + item);
@@ -122,15 +149,50 @@ class OposCoderModule : public Module {
         layer_.clear();
         printed_.clear();
         erased_ = ejected_ = 0;
+        bitmap_ = Bitmap{};
+        bitmaps_ = 0;
+        checksumOk_ = false;
+        lastPng_.clear();
     }
 
   private:
+    struct Bitmap {
+        int first = 0, end = 0, dots = 0, lines = 0;
+        Bytes data;
+        bool present = false;
+    };
+
+    Reply bitmapHeader(const Bytes& d) {
+        const Bytes v = unescapeOpos(ByteView(d).subspan(1));
+        if (v.size() != 8) return Reply::status('@', kBadArgument);
+        bitmap_ = Bitmap{be16(v, 0), be16(v, 2), be16(v, 4), be16(v, 6), {}, false};
+        Reply r = Reply::status('@', kOk);
+        r.rawFollows = static_cast<std::size_t>(bitmap_.lines) * (bitmap_.dots / 8) + 1;
+        return r;
+    }
+
+    void print(Device& device) {
+        printed_.push_back(layer_);
+        layer_.clear();
+        PrintedFace face;
+        if (bitmap_.present)
+            face.black(bitmap_.end, bitmap_.first, bitmap_.lines, bitmap_.dots / 8, bitmap_.data,
+                       false);
+        lastPng_ = nextFaceFile(device.faceFolder(), "opos", static_cast<int>(printed_.size()))
+                       .string();
+        face.save(lastPng_);
+    }
+
     int temperature_ = 20;
     bool ticketIn_ = true;
     int printStrobe_ = 0, eraseStrobe_ = 0;
     std::vector<std::string> layer_;
     std::vector<std::vector<std::string>> printed_;
     int erased_ = 0, ejected_ = 0;
+    Bitmap bitmap_;
+    int bitmaps_ = 0;
+    bool checksumOk_ = false;
+    std::string lastPng_;
 };
 
 }  // namespace

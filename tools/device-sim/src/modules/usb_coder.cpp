@@ -15,16 +15,17 @@
 //   0x15 00 03 00         -> 0x15 15 bytes, length, barcode digits
 // Every command ends with a "done" packet; an empty tray answers error 4.
 //
-// Each printed card is written to "card-NNNN.png" in the output folder.
-// Controls: "trays N N N" (cards per tray), "card-in" (a card in the
-// printing position), "output DIR", "scan TEXT" (the next barcode read).
-#include <cstdio>
+// Each printed card is written to "card-NNNN.png" in the device's face
+// folder (control "output DIR"). Controls: "trays N N N" (cards per tray),
+// "card-in" (a card in the printing position), "scan TEXT" (the next
+// barcode read).
 #include <filesystem>
 #include <vector>
 
 #include "device.h"
 #include "link/usb_packet.h"
 #include "modules/card_face.h"
+#include "modules/printed_face.h"
 
 namespace devsim {
 
@@ -121,10 +122,6 @@ class UsbCoderModule : public Module {
             inPosition_ = true;
             return true;
         }
-        if (w[0] == "output" && w.size() == 2) {
-            output_ = w[1];
-            return true;
-        }
         if (w[0] == "scan" && w.size() == 2) {
             scan_ = w[1];
             return true;
@@ -136,7 +133,6 @@ class UsbCoderModule : public Module {
     void describeControl(std::vector<std::string>& help) const override {
         help.push_back("trays N [N [N]] - cards in each tray of the USB coder");
         help.push_back("card-in - put a card into the USB coder's printing position");
-        help.push_back("output DIR - folder for the printed faces (card-NNNN.png)");
         help.push_back("scan TEXT - what the USB coder's barcode reader sees next");
     }
 
@@ -202,13 +198,7 @@ class UsbCoderModule : public Module {
         eraseStrobe_ = d[7];
         lastSide_ = d[3];
         ++printed_;
-        const std::filesystem::path folder = !output_.empty() ? std::filesystem::path(output_)
-                                             : !device.stateFile().empty()
-                                                 ? device.stateFile().parent_path()
-                                                 : std::filesystem::current_path();
-        char name[32];
-        std::snprintf(name, sizeof name, "card-%04d.png", printed_);
-        lastPng_ = (folder / name).string();
+        lastPng_ = nextFaceFile(device.faceFolder(), "card", printed_).string();
         layer_.save(lastPng_);
         device.stateChanged();
         return done();
@@ -256,7 +246,7 @@ class UsbCoderModule : public Module {
     bool inPosition_ = false;
     int printed_ = 0, erased_ = 0, ejected_ = 0, cleanings_ = 0, imageSlices_ = 0;
     int printStrobe_ = 0, eraseStrobe_ = 0, lastSide_ = 0, lastFeed_ = -1;
-    std::string output_, scan_, lastPng_;
+    std::string scan_, lastPng_;
 };
 
 }  // namespace

@@ -103,6 +103,11 @@ class DeviceSim {
     }
     // "show" as key -> value.
     std::map<std::string, std::string> show();
+    // Polls show() until `key` shows `value` (bytes written to a raw channel
+    // without an answer may still be on their way); throws
+    // std::runtime_error after `bound`.
+    void waitForShown(const std::string& key, const std::string& value,
+                      std::chrono::milliseconds bound = std::chrono::seconds(5));
     // Frames from the host (received) or to the host (sent), oldest first;
     // `count` limits them to the most recent ones.
     std::vector<WireFrame> received(std::size_t count = 0);

@@ -1,5 +1,6 @@
+// The library's version number.
 #include "lenscape.h"
 
 extern "C" LS_API int LS_GetVersionNumber(void) {
-    return 100;
+    return LS_VERSION_NUMBER;
 }
