@@ -2,10 +2,15 @@
 #
 #   mirandol_install_program(NAME)     a program in bin/ with its manual page
 #                                      NAME.1, kept beside its CMakeLists.txt
-#   mirandol_install_library(NAME PACKAGE deb-name SUMMARY text)
+#   mirandol_install_library(NAME PACKAGE deb-name SUMMARY text
+#                            [DEPENDS deb ...] [RECOMMENDS deb ...])
 #                                      a shared library with its SONAME links,
 #                                      public headers (include/ of its folder),
-#                                      pkg-config file and CMake package files
+#                                      pkg-config file and CMake package files;
+#                                      DEPENDS and RECOMMENDS name the Debian
+#                                      packages it needs at run time that
+#                                      dpkg-shlibdeps cannot see (plugins,
+#                                      fonts, services)
 #
 # Each install goes into a CPack component: "station" (the programs and their
 # data), one per library (its runtime package) and "development".
@@ -63,6 +68,8 @@ function(mirandol_library_dependencies target out_cmake out_pc)
     elseif(link MATCHES "^Qt6::(.+)$")
       string(APPEND cmake_lines "find_dependency(Qt6 COMPONENTS ${CMAKE_MATCH_1})\n")
       list(APPEND pc_modules "Qt6${CMAKE_MATCH_1}")
+      # Qt's headers, CMake and pkg-config files for the development package.
+      set_property(GLOBAL APPEND PROPERTY MIRANDOL_DEVELOPMENT_DEPENDS qt6-base-dev)
     elseif(TARGET ${link} AND NOT link MATCHES "::")
       # One of our own libraries, installed by mirandol_install_library.
       string(APPEND cmake_lines "find_dependency(${link} ${PROJECT_VERSION} EXACT)\n")
@@ -78,7 +85,7 @@ function(mirandol_library_dependencies target out_cmake out_pc)
 endfunction()
 
 function(mirandol_install_library target)
-  cmake_parse_arguments(L "" "PACKAGE;SUMMARY" "" ${ARGN})
+  cmake_parse_arguments(L "" "PACKAGE;SUMMARY" "DEPENDS;RECOMMENDS" ${ARGN})
   if(NOT L_PACKAGE OR NOT L_SUMMARY)
     message(FATAL_ERROR "mirandol_install_library(${target}) needs PACKAGE and SUMMARY")
   endif()
@@ -124,4 +131,6 @@ function(mirandol_install_library target)
   set_property(GLOBAL PROPERTY MIRANDOL_PACKAGE_${component} ${L_PACKAGE})
   set_property(GLOBAL PROPERTY MIRANDOL_SUMMARY_${component} ${L_SUMMARY})
   set_property(GLOBAL PROPERTY MIRANDOL_TARGET_${component} ${target})
+  set_property(GLOBAL PROPERTY MIRANDOL_DEPENDS_${component} ${L_DEPENDS})
+  set_property(GLOBAL PROPERTY MIRANDOL_RECOMMENDS_${component} ${L_RECOMMENDS})
 endfunction()

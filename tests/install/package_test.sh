@@ -56,8 +56,13 @@ for pair in Zorlink32:libzorlink32-1 Vendrix:libvendrix1 Lenscape:liblenscape1; 
     "usr/$libdir/cmake/$library/${library}Config.cmake"
 done
 expect_depends libzorlink32-1 libusb-1.0-0
-expect_depends libvendrix1 "libzorlink32-1 (= $version)" "liblenscape1 (= $version)" fonts-liberation
+expect_depends libvendrix1 "libzorlink32-1 (= $version)" "liblenscape1 (= $version)" fonts-liberation \
+  libqt6printsupport6 libqrencode4
+expect_depends liblenscape1 libgstreamer1.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+[ "$(dpkg-deb -f "$(deb libvendrix1)" Recommends)" = cups ] || fail "libvendrix1 does not recommend cups"
 expect_contents mirandol-dev usr/include/zorlink32.h usr/include/vendrix.h usr/include/lenscape.h
+# The capture library's classes take and give Qt types.
+expect_depends mirandol-dev qt6-base-dev
 for package in libzorlink32-1 libvendrix1 liblenscape1 mirandol-dev; do
   if dpkg-deb -c "$(deb "$package")" | grep -q '/usr/bin/'; then fail "$package holds programs"; fi
 done
