@@ -44,12 +44,14 @@ expect_file "$folder/Mirandol.db3"
 grep -q '"device_type"' "$work/status.json" || { cat "$work/status.json" "$work/status.err"; fail "no status"; }
 if grep -q 'nicht gefunden' "$work/status.json"; then fail "libraries not found: $(cat "$work/status.json")"; fi
 
-echo "the station from the installed tree, against the simulators"
+echo "the station from the installed tree, against the simulators: start-up and a sale"
 # The demo's simulators and station folder, with the installed programs.
 "${station[@]}" MIRANDOL_DEMO_BIN="$prefix/bin" MIRANDOL_DEMO_STATION="$folder" DEMO_SKIP_BUILD=1 \
   DEMO_SNAPSHOT=1 "$source/scripts/demo" >"$work/demo.log" 2>&1 || true
 grep -q "logged in: yes" "$work/demo.log" && grep -q "Status: Verbunden" "$work/demo.log" ||
   { cat "$work/demo.log" >&2; fail "the installed station did not log in and connect"; }
+grep -q '"stat": 2,' "$work/demo.log" ||
+  { cat "$work/demo.log" >&2; fail "the installed mirandol-cli did not sell a card"; }
 
 echo "a program from outside: pkg-config"
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
