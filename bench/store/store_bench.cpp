@@ -12,9 +12,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 
+#include "benchsupport/sales_history.h"
 #include "store/sales_store.h"
 
 extern char** environ;
@@ -24,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using common::DateTime;
 
-constexpr int kSales = 100000;
-constexpr std::int32_t kQlid = 815;
-const DateTime kFirstDay{2024, 1, 1, 0, 0, 0};
+using benchsupport::kFirstDay;
+using benchsupport::kQlid;
+using benchsupport::kSales;
 const DateTime kFilterDay{2024, 7, 1, 0, 0, 0};  // about 274 sales
 
 fs::path gFolder;
@@ -34,63 +34,28 @@ fs::path gIndexed;        // the store as the station opens it
 fs::path gPlain;          // the same file without the indexes
 std::string gSampleCard;  // a carrier serial in the middle of the history
 
-DateTime saleTime(int i) {
-    const long long second = static_cast<long long>(i) * 365LL * 86400LL / kSales;
-    DateTime t = common::AddDays(kFirstDay, static_cast<int>(second / 86400));
-    t.hour = static_cast<int>(second % 86400 / 3600);
-    t.minute = static_cast<int>(second % 3600 / 60);
-    t.second = static_cast<int>(second % 60);
-    return t;
-}
-
 void fillStore() {
-    char folder[] = "/tmp/mirandol-store-bench-XXXXXX";
-    if (!::mkdtemp(folder)) std::abort();
-    gFolder = folder;
+    gFolder = benchsupport::MakeTempFolder("mirandol-store-bench");
     gIndexed = gFolder / store::SalesStore::kFileName;
     gPlain = gFolder / "plain.db3";
 
-    common::ManualClock clock;
-    store::SalesStore s(clock);
-    if (!s.OpenSalesStore(gFolder)) std::abort();
-    std::mt19937 random(42);
-    const char* surnames[] = {"Huber", "M\xFCller", "Gruber", "Wagner", "Pichler", "Moser"};
-    const char* names[] = {"Anna", "Bernd", "Clara", "David", "Eva", "Franz"};
-    s.FirstQuery().SetStatement("BEGIN");
-    s.FirstQuery().ExecSQL();
-    for (int current = 0; current < kSales; ++current) {
-        clock.SetNow(saleTime(current));
-        store::NewSale sale;
-        sale.srnr = 1000000 + current;
+    const auto describe = [](int i, store::NewSale& sale) {
         sale.hotl = "Hotel Alpenblick Obertal";
-        sale.tznr = 1 + current % 12;
-        sale.tpnr = 1 + current % 4;
-        sale.lika = "Saisonkarte Winter";
-        sale.reka = "Erwachsener";
-        sale.vorn = names[random() % 6];
-        sale.nacn = surnames[random() % 6];
-        sale.gesc = 1 + current % 2;
-        sale.imaq = "AQ" + std::to_string(9000000 + current);
+        sale.gesc = 1 + i % 2;
+        sale.imaq = "AQ" + std::to_string(9000000 + i);
         sale.imrf = std::string(64, 'A');
         sale.apid = 17;
         sale.gsnr = 4711;
-        sale.kanr = current % 100;
-        sale.lfnr = current;
-        sale.mdid = "MD-" + std::to_string(current);
-        sale.fdat = saleTime(current);
-        sale.tdat = common::AddDays(sale.fdat, 7);
-        sale.prei = 25.0 + current % 50;
-        sale.chid = 7;
-        char serial[20];
-        std::snprintf(serial, sizeof serial, "%08X", 0x04000000u + static_cast<unsigned>(current));
-        sale.kcnr = serial;
-        if (current == kSales / 2) gSampleCard = serial;
-        if (s.InsertSale(kQlid, sale) < 0) std::abort();
-        if (current % 3 == 0) s.UpdateSaleStatus(current + 1, store::tsProduced, store::pkCarrier);
-    }
-    s.FirstQuery().SetStatement("COMMIT");
-    s.FirstQuery().ExecSQL();
-    s.Close();
+        sale.kanr = i % 100;
+        sale.lfnr = i;
+        sale.mdid = "MD-" + std::to_string(i);
+        if (i == kSales / 2) gSampleCard = sale.kcnr;
+    };
+    benchsupport::FillSalesHistory(
+        gFolder, kSales, kQlid, kFirstDay, describe,
+        [](store::SalesStore& s, int i, std::int64_t id) {
+            if (i % 3 == 0) s.UpdateSaleStatus(id, store::tsProduced, store::pkCarrier);
+        });
     fs::copy_file(gIndexed, gPlain);
     store::TMyDatabase db;
     db.SetFileName(gPlain.string());

@@ -82,6 +82,38 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string Utf8ToWindows1252Lossy(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {  // the common case: plain ASCII
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        std::optional<unsigned char> byte;
+        if (NextUtf8CodePoint(utf8, i, c)) byte = Windows1252Byte(c);
+        out.push_back(byte ? static_cast<char>(*byte) : '?');
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        } else if (!NextUtf8CodePoint(text, i, c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::string> Utf8ToWindows1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -103,3 +103,63 @@ TEST_F(CliFixture, UpdateCheckListsTheFilesWithTheirState) {
 
 }  // namespace
 }  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// The sales list and the report under a filter, as the filter dialog sets
+// it; the report names card types as the login profile does.
+TEST_F(CliFixture, SalesAndReportUnderAFilter) {
+    startServer();
+    writeStation(7);
+    const auto empty = run({"sales", "--all"});
+    ASSERT_EQ(empty.status, 0) << empty.text;
+    EXPECT_EQ(empty.out["sales"], nlohmann::json::array());
+    const std::string q = std::to_string(server->qlid());
+    const auto inserted = testsupport::runProgram(
+        "/usr/bin/sqlite3", {(home / "Mirandol.db3").string()}, {},
+        "INSERT INTO verkauf (qlid,prod,srnr,stat,tznr,tpnr,nacn,prei,depf) VALUES"
+        " (" +
+            q +
+            ",'2016-02-29 23:59:59',1,2,2,1,'M\xC3\xBCller',10,-1),"
+            " (" +
+            q +
+            ",'2016-03-01 08:00:00',2,3,2,1,'Hans-M\xC3\xBChl',5,-1),"
+            " (" +
+            q +
+            ",'2016-03-01 09:00:00',3,2,2,1,'Berg',7,-1),"
+            " (1,'2016-03-01 10:00:00',4,2,2,1,'M\xC3\xBCller',9,-1);");
+    ASSERT_EQ(inserted.status, 0);
+
+    const auto serials = [](const CliResult& r) {
+        std::vector<int> out;
+        for (const auto& sale : r.out["sales"]) out.push_back(sale["srnr"]);
+        return out;
+    };
+    // "Bis" before "Von": the single day 1 March 2016, newest first.
+    const auto day = run({"sales", "--from", "2016-03-01", "--to", "2016-02-01"});
+    ASSERT_EQ(day.status, 0) << day.text;
+    EXPECT_EQ(serials(day), (std::vector<int>{3, 2}));
+    EXPECT_EQ(day.out["sales"][0]["prod"], "2016-03-01T09:00:00");
+    EXPECT_EQ(serials(run({"sales", "--all", "--name", "M\xC3\xBC"})), (std::vector<int>{2, 1}));
+    EXPECT_EQ(run({"sales", "--all", "--from", "2016-03-01"}).status, 2);
+
+    // Prices with the decimal separator of the operators' locale.
+    const auto pdf = home / "tag.pdf";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const auto report =
+        run({"report", "--pdf", pdf.string(), "--from", "2016-03-01", "--to", "2016-03-01"});
+    unsetenv("LC_ALL");
+    ASSERT_EQ(report.status, 0) << report.text;
+    EXPECT_EQ(report.out["file"], pdf.string());
+    EXPECT_EQ(report.out["pages"], 1);
+    const std::string text =
+        testsupport::runProgram("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"}).output;
+    for (const char* part : {"Filter: Produziert vom 01.03.2016 bis 01.03.2016 23:59:59",
+                             "3-Tageskarte / Erwachsener", "(€ 5,00)", "Gesamt pro Tag: € 7,00"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_EQ(run({"report", "--from", "2016-03-01"}).status, 2);  // --pdf is required
+}
+
+}  // namespace
+}  // namespace clitest

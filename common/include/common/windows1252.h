@@ -29,5 +29,11 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // UTF-8 text as windows-1252 bytes; none when the text is not UTF-8 or holds
 // a character the code page lacks.
 std::optional<std::string> Utf8ToWindows1252(std::string_view text);
+// The same, with "?" for each character the code page lacks and for each
+// byte of a broken sequence.
+std::string Utf8ToWindows1252Lossy(std::string_view text);
+
+// Whether `text` is well-formed UTF-8 throughout (plain ASCII is).
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace common

@@ -28,6 +28,9 @@ class TIssueGroup : public QGroupBox {
   public:
     explicit TIssueGroup(QWidget* parent = nullptr);
 
+    // The pop-up menu of the status panel, which the sales list shares.
+    QMenu& copyMenu() { return *mCopyMenu_; }
+
     // pStatus: its own text and colour, and its two lines.
     void setStatusPanel(const QString& text, PanelColour colour);
     QString statusPanelText() const;

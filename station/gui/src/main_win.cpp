@@ -8,18 +8,18 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "issue_group.h"
+#include "list_grid.h"
 #include "station_formats.h"
 #include "update_status_line.h"
 #include "whitelist_tariff.h"
@@ -88,11 +88,8 @@ QWidget* TMainWin::buildIssuePage() {
     searchLayout->addWidget(named<QPushButton>("btnSearch", "Suchen", search));
     layout->addWidget(search);
 
-    auto* grid = named<QTableWidget>("sgData", page);
-    grid->verticalHeader()->hide();
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(grid, 1);
+    sgData_ = new SalesGrid(page);
+    layout->addWidget(sgData_, 1);
     return page;
 }
 
@@ -109,7 +106,8 @@ QWidget* TMainWin::buildWhitelistPage() {
     layout->addLayout(feedRow);
     whitelistTariff_ = new TWhitelistTariff(page);
     layout->addWidget(whitelistTariff_);
-    layout->addStretch(1);
+    sgWhitelist_ = new WhitelistGrid(page);
+    layout->addWidget(sgWhitelist_, 1);
     connect(cbGetCard_, &QComboBox::currentIndexChanged, this, &TMainWin::cardFeedChosen);
     connect(chbAutoSlotChange_, &QCheckBox::clicked, this, &TMainWin::autoSlotChangeClicked);
     return page;
@@ -127,10 +125,18 @@ QWidget* TMainWin::buildIssueButtons() {
     layout->addWidget(named<QPushButton>("btnCancel", "Karte stornieren", sheet));
     layout->addWidget(named<QPushButton>("btnBlock", "Karte sperren", sheet));
     layout->addWidget(named<QPushButton>("btnReproduce", "Karte Neudruck", sheet));
-    layout->addWidget(named<QPushButton>("btnReport", "&Report", sheet));
+    auto* report = named<QPushButton>("btnReport", "&Report", sheet);
+    layout->addWidget(report);
     auto* whitelist = named<QPushButton>("btnWhitelist", "Vorproduktion", sheet);
     whitelist->hide();
     layout->addWidget(whitelist);
+    connect(report, &QPushButton::clicked, this, &TMainWin::reportRequested);
+    connect(whitelist, &QPushButton::clicked, this, [this] { emit pageRequested(1); });
+    // Alt+F works the filter button wherever the focus is on the issue page.
+    auto* filterKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+    connect(filterKey, &QShortcut::activated, filter, [filter] {
+        if (filter->isVisible()) filter->click();
+    });
     return sheet;
 }
 
@@ -138,8 +144,14 @@ QWidget* TMainWin::buildWhitelistButtons() {
     auto* sheet = named<QWidget>("tsWhitelistButtons");
     auto* layout = new QHBoxLayout(sheet);
     layout->addStretch(1);
-    layout->addWidget(named<QPushButton>("btnMirandol", "Mirandol", sheet));
+    auto* back = named<QPushButton>("btnMirandol", "Mirandol", sheet);
+    layout->addWidget(back);
+    connect(back, &QPushButton::clicked, this, [this] { emit pageRequested(0); });
     return sheet;
+}
+
+QMenu& TMainWin::copyMenu() {
+    return issueGroup_->copyMenu();
 }
 
 void TMainWin::showDeviceType(const QString& name) {

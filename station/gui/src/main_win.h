@@ -14,10 +14,11 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 
 namespace mirandol {
 
+class SalesGrid;
+class WhitelistGrid;
 class TUpdateStatusLine;
 class TIssueGroup;
 class TWhitelistTariff;
@@ -71,6 +72,11 @@ class TMainWin : public QMainWindow {
     // without the closing question.
     void closeWithoutQuestion();
 
+    // The sales list `sgData` and the pre-production list `sgWhitelist`.
+    SalesGrid& salesGrid() { return *sgData_; }
+    WhitelistGrid& whitelistGrid() { return *sgWhitelist_; }
+    // The pop-up menu shared by the sales list and the status panel.
+    QMenu& copyMenu();
     // `labUpdateStatus` and `ImageAnimate`.
     TUpdateStatusLine& updateStatusLine() { return *updateStatus_; }
 
@@ -80,6 +86,8 @@ class TMainWin : public QMainWindow {
     void closing();                       // the closing question was answered with yes
     void cardFeedChosen(int position);    // cbGetCard changed by the operator
     void autoSlotChangeClicked(bool on);  // chbAutoSlotChange clicked
+    void reportRequested();               // "&Report"
+    void pageRequested(int page);         // "Vorproduktion" (1), "Mirandol" (0)
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +108,8 @@ class TMainWin : public QMainWindow {
     QLabel *sbPanel0_, *sbPanel1_, *sbPanel2_;
     QComboBox* cbGetCard_;
     QCheckBox* chbAutoSlotChange_;
+    SalesGrid* sgData_;
+    WhitelistGrid* sgWhitelist_;
     bool askBeforeClosing_ = true;
     bool placed_ = false;
 };

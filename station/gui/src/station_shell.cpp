@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 
 #include "station_formats.h"
+#include "win_report_preview.h"
 #include "update_boxes.h"
 #include "update_status_line.h"
 #include "widget_helpers.h"
@@ -43,7 +44,9 @@ StationShell::StationShell(StationEnvironment env) {
     // FormCreate may open a card wait's window before the other windows exist.
     waiting_ = std::make_unique<TWinWaiting>(mainWin_.get());
     mainWin_->installEventFilter(this);
+    lists_ = std::make_unique<ListsPresenter>(*mainWin_);
     station_ = std::make_unique<Station>(*this, std::move(env));
+    lists_->bind(station_->lists());
     station_->FormCreate();
 
     about_ = std::make_unique<TWinAbout>(mainWin_.get());
@@ -54,6 +57,10 @@ StationShell::StationShell(StationEnvironment env) {
     connect(mainWin_.get(), &TMainWin::settingsRequested, this,
             [this] { station_->ApplySettings(); });
     connect(mainWin_.get(), &TMainWin::infoRequested, this, [this] { about_->exec(); });
+    connect(mainWin_.get(), &TMainWin::reportRequested, this,
+            [this] { station_->btnReportClick(); });
+    connect(mainWin_.get(), &TMainWin::pageRequested, this,
+            [this](int page) { station_->SwitchPage(page); });
     connect(&tNextUpdate_, &QTimer::timeout, this, [this] { station_->updates().tNextUpdateTimer(); });
     connect(&mainWin_->updateStatusLine(), &TUpdateStatusLine::imageClicked, this,
             [this] { station_->updates().ImageAnimateClick(); });
@@ -76,6 +83,7 @@ StationShell::~StationShell() {
     mainWin_->removeEventFilter(this);
     station_->FormDestroy();
     // The dialogs are children of the main window: release them first.
+    lists_.reset();
     waiting_.reset();
     standort_.reset();
     about_.reset();
@@ -197,6 +205,12 @@ std::optional<SettingsDialogValues> StationShell::RunSettingsDialog(
     standort_->setValues(values, printers);
     if (standort_->exec() != QDialog::Accepted) return std::nullopt;
     return standort_->values();
+}
+
+void StationShell::ShowSalesReport(const report::SalesReport& report) {
+    QPrinter printer(QPrinter::HighResolution);
+    TWinReportPreview preview(report, &printer, mainWin_.get());
+    preview.exec();
 }
 
 void StationShell::ProcessEvents() {

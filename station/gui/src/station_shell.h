@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "lists_presenter.h"
 #include "main_win.h"
 #include "station/station.h"
 #include "win_about.h"
@@ -34,6 +35,7 @@ class StationShell : public QObject, public StationView {
     TWinAbout& about() { return *about_; }
     TWinStandort& standort() { return *standort_; }
     TWinWaiting& waiting() { return *waiting_; }
+    ListsPresenter& lists() { return *lists_; }
     Station& station() { return *station_; }
     QTimer& startTimer() { return StartTimer_; }
     QTimer& dayChecker() { return tDayChecker_; }
@@ -65,6 +67,8 @@ class StationShell : public QObject, public StationView {
     bool StartTimerRunning() const override { return StartTimer_.isActive(); }
     void StartDayChecker() override { tDayChecker_.start(); }
     void ProcessEvents() override;
+    lists::ListsView& Lists() override { return *lists_; }
+    void ShowSalesReport(const report::SalesReport& report) override;
     void ShowUpdateStatus(const std::string& text) override;
     void ShowUpdatePicture(UpdatePicture picture, bool handCursor) override;
     void InformationBox(const std::string& text) override;
@@ -120,6 +124,7 @@ class StationShell : public QObject, public StationView {
     void tDayCheckerTimer();
 
     std::unique_ptr<TMainWin> mainWin_;
+    std::unique_ptr<ListsPresenter> lists_;
     std::unique_ptr<Station> station_;
     std::unique_ptr<TWinAbout> about_;
     std::unique_ptr<TWinStandort> standort_;

@@ -13,6 +13,7 @@
 
 #include "common/registry.h"
 #include "devicesim/device_sim.h"
+#include "modal_answer.h"
 #include "serversim/server_sim.h"
 #include "settings/norva_crypt.h"
 #include "station/station_environment.h"
@@ -20,40 +21,8 @@
 #include "testsupport/test_paths.h"
 
 using namespace mirandol;
+using namespace mirandol::testing;
 namespace fs = std::filesystem;
-
-namespace {
-
-// Runs `act` on the first window that `match` accepts, from inside whatever
-// event loop runs then (a message box or a card wait runs its own).
-class WhenShown : public QObject {
-  public:
-    WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
-        : find_(std::move(find)), act_(std::move(act)) {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* w = find_();
-            if (!w) return;
-            timer_.stop();
-            if (auto* box = qobject_cast<QMessageBox*>(w)) text = box->text();
-            act_(w);
-            done = true;
-        });
-        timer_.start(20);
-    }
-    bool done = false;
-    QString text;
-
-  private:
-    QTimer timer_;
-    std::function<QWidget*()> find_;
-    std::function<void(QWidget*)> act_;
-};
-
-QWidget* messageBox() {
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
-
-}  // namespace
 
 class IssuePageTest : public QObject {
     Q_OBJECT
@@ -134,7 +103,7 @@ class IssuePageTest : public QObject {
 
     void missingSurnameIsNamedInABox() {
         QTest::keyClicks(child<QLineEdit>("eVORNAME"), "Eva");
-        WhenShown box(messageBox, [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
+        ModalAnswer box(isMessageBox, [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
         QTest::mouseClick(child<QPushButton>("bFreigabe"), Qt::LeftButton);
         QTRY_VERIFY(box.done);
         QCOMPARE(box.text, QString("Das Feld \"Familienname\" benötigt eine Eingabe!"));
@@ -150,7 +119,7 @@ class IssuePageTest : public QObject {
         QCOMPARE(child<QLabel>("labValidTo")->text(), QString("Gültig bis max."));
         QTest::keyClicks(child<QLineEdit>("eNACHNAME"), "Berg");
         QTest::keyClicks(child<QLineEdit>("eVORNAME"), "Eva");
-        WhenShown abort([this]() -> QWidget* { return shell->waiting().isVisible() ? &shell->waiting() : nullptr; },
+        ModalAnswer abort([this]() -> QWidget* { return shell->waiting().isVisible() ? &shell->waiting() : nullptr; },
                         [this](QWidget* w) {
                             QVERIFY(!shell->mainWin().centralWidget()->isEnabled());
                             QCOMPARE(w->findChild<QLabel*>("labKarteBitte")->text(),

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "common/registry.h"
+#include "modal_answer.h"
 #include "serversim/server_sim.h"
 #include "settings/norva_crypt.h"
 #include "station/station_environment.h"
@@ -21,45 +22,13 @@
 #include "update_status_line.h"
 
 using namespace mirandol;
+using namespace mirandol::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Acts on the next modal window that `match` accepts, from inside whatever
-// event loop runs at that moment (a modal dialog runs its own).
-class ModalAnswer : public QObject {
-  public:
-    ModalAnswer(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> act)
-        : match_(std::move(match)), act_(std::move(act)) {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !match_(modal)) return;
-            timer_.stop();
-            seen = modal->objectName();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) text = box->text();
-            act_(modal);
-            done = true;
-        });
-        timer_.start();
-    }
-    bool done = false;
-    QString seen, text;
-
-  private:
-    QTimer timer_;
-    std::function<bool(QWidget*)> match_;
-    std::function<void(QWidget*)> act_;
-};
-
-bool isMessageBox(QWidget* w) {
-    return qobject_cast<QMessageBox*>(w) != nullptr;
-}
 bool isSettingsDialog(QWidget* w) {
     return w->objectName() == "WinStandort";
-}
-std::function<void(QWidget*)> click(QMessageBox::StandardButton button) {
-    return [button](QWidget* w) { static_cast<QMessageBox*>(w)->button(button)->click(); };
 }
 
 struct Folder {
@@ -146,6 +115,36 @@ class StationShellTest : public QObject {
         shell.reset();
         // FormDestroy wrote nothing new, the settings kept their key order.
         QVERIFY(fs::exists(folder.dir / "Mirandol.ini"));
+    }
+
+    // "&Report" with a layout file that has an error: the operator reads why,
+    // and the built-in layout shows the list in the preview. The page
+    // buttons switch the pages and keep the choice.
+    void reportButtonAndPageButtons() {
+        Folder folder("GerType=7\r\nQLID=0\r\n");
+        std::ofstream(folder.dir / "Datenreport.fr3")
+            << "format mirandol-report 1\nband detial height 4\n";
+        StationShell shell(folder.env());
+        shell.startTimer().stop();
+        ModalAnswer error(isMessageBox, click(QMessageBox::Ok));
+        ModalAnswer preview([](QWidget* w) { return w->objectName() == "WinReportPreview"; },
+                            [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        shell.mainWin().findChild<QPushButton*>("btnReport")->click();
+        QVERIFY(error.done);
+        QVERIFY(
+            error.text.contains("Datenreport.fr3 kann nicht verwendet werden: Zeile 2: "
+                                "unbekannte Art des Bandes \"detial\""));
+        QVERIFY(error.text.endsWith("Der Report wird mit der eingebauten Vorlage erstellt."));
+        QVERIFY(preview.done);
+
+        shell.mainWin().findChild<QPushButton*>("btnWhitelist")->click();
+        QCOMPARE(shell.mainWin().currentPage(), 1);
+        QCOMPARE(shell.station().settings().Ansicht, 1);
+        shell.mainWin().findChild<QPushButton*>("btnMirandol")->click();
+        QCOMPARE(shell.mainWin().currentPage(), 0);
+        std::ifstream in(folder.dir / "Mirandol.ini");
+        const std::string ini((std::istreambuf_iterator<char>(in)), {});
+        QVERIFY(ini.find("Ansicht=0") != std::string::npos);
     }
 
     void missingDeviceLibraryEndsWithoutQuestion() {

@@ -7,12 +7,16 @@ extern const Command kStatus;
 extern const Command kIssue;
 extern const Command kResend;
 extern const Command kUpdateCheck;
+extern const Command kSales;
+extern const Command kReport;
 
 namespace {
 const Command* const kCommands[] = {
     &kStatus,
     &kIssue,
     &kResend,
+    &kSales,
+    &kReport,
     &kUpdateCheck,
 };
 }  // namespace

@@ -68,6 +68,7 @@ void Station::FirstActivation() {
         if (transported && soap_->ResultCode() == 0) {
             loggedIn_ = true;
             RefreshProfileView(true);
+            lists_.RefreshWhitelist();
             ResendUnconfirmed();
             CheckForUpdates();
         } else {
@@ -80,6 +81,7 @@ void Station::FirstActivation() {
     view_.SetIssueEnabled(loggedIn_);
     issuePage_->SettleLeftOverRequests();
     SalesChanged();
+    lists_.ApplyFilter();
     view_.FocusCardTypePicker(issuePage_->shownPage());
     if (issuePage_->shownPage() == issue::TariffPage::Issue) view_.PostPersonFieldFocus(true);
 }
@@ -107,6 +109,8 @@ void Station::ApplySettings() {
     }
     view_.SetIssueEnabled(loggedIn_);
     RefreshProfileView(true);
+    lists_.RefreshSalesList();
+    lists_.RefreshWhitelist();
     if (timerWasRunning) view_.StartStartTimer();
 }
 
@@ -125,6 +129,7 @@ void Station::DayChange() {
         RefreshProfileView(true);
         ResendUnconfirmed();
         CheckForUpdates();
+        lists_.ResetFilterToDay(today);
     }
 }
 

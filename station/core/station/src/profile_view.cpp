@@ -68,4 +68,10 @@ void Station::RefreshProfileView(bool fillLists) {
     if (fillLists) issuePage_->FillTariffLists();
 }
 
+void Station::SwitchPage(int page) {
+    settings_.Ansicht = page == 1 ? 1 : 0;
+    WriteSettingInt(settingsFile(), "Ansicht", settings_.Ansicht);
+    view_.ShowPage(settings_.Ansicht);
+}
+
 }  // namespace mirandol

@@ -9,6 +9,16 @@
 namespace mirandol {
 
 namespace {
+
+lists::TariffNames tariffNamesOf(const server::TQuilletSOAP* soap) {
+    lists::TariffNames names;
+    if (!soap) return names;
+    for (const server::TTCZ& t : soap->Profile().cardTypes) names.cardTypes.emplace(t.tznr, t.tzbz);
+    for (const server::TTCP& p : soap->Profile().personCategories)
+        names.personCategories.emplace(p.tpnr, p.tpbz);
+    return names;
+}
+
 // How long a statement waits for a lock another program (mirandol-cli next
 // to the station) holds on the store.
 constexpr int kStoreBusyTimeoutMs = 5000;
@@ -27,12 +37,18 @@ Station::Station(StationView& view, StationEnvironment env)
     : view_(view),
       env_(std::move(env)),
       store_(*env_.clock),
+      lists_(store_, view_.Lists(),
+             lists::ListsContext{[this] { return static_cast<int32_t>(settings_.Qlid); },
+                                 [this] { return settings_.GerType; },
+                                 [this] { return tariffNamesOf(soap_.get()); }}),
       updates_(view_, updateEnvironment(env_), [this] {
           return UpdateAccess{settings_.UpdateUrl, settings_.UpdateAuth, settings_.UpdateAuthUser,
                               DecryptSetting(settings_.UpdateAuthPassEncrypted), settings_.Qlid};
       }) {
     crypt_.GenerateKey = false;
     crypt_.CryptKey = env_.secrets.cryptKey;
+    store_.SetStatusListener(
+        [this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
 }
 
@@ -53,6 +69,7 @@ void Station::FormCreate() {
     // The file always holds every key afterwards.
     ReadSettings();
     WriteSettings();
+    lists_.InitFilter(settings_.AufTagFiltern, rememberedDay_);
 
     std::error_code ignored;
     std::filesystem::create_directories(env_.folder / "Update", ignored);
@@ -117,6 +134,9 @@ void Station::TakeOverCarrierIds(int apid, int coid) {
 void Station::SalesChanged() {
     if (const auto counts = store::CountOpenSales(store_, settings_.Qlid))
         view_.ShowOpenSales(counts->unconfirmed, counts->unwritten);
+    // The list shows the change under the filter in force, once it shows
+    // anything (the first activation fills it).
+    if (lists_.Shown()) lists_.RefreshSalesList();
 }
 
 void Station::ReadSettings() {

@@ -11,11 +11,39 @@
 #include <string>
 #include <vector>
 
+#include "report/sales_report.h"
 #include "station/software_update.h"
 #include "station/station_view.h"
 #include "station/window_tasks.h"
 
 namespace mirandol {
+
+// What the lists show: the last sales list and its filter caption.
+struct RecordingListsView : lists::ListsView {
+    std::shared_ptr<const lists::SalesList> sales;
+    std::shared_ptr<const lists::WhitelistList> whitelist;
+    std::string filterLabel;
+    bool filterDown = false;
+    lists::CardButtonStates buttons;
+
+    void ShowSalesList(std::shared_ptr<const lists::SalesList> l, std::size_t) override {
+        sales = l;
+    }
+    void SalesRowChanged(std::size_t) override {}
+    void ShowWhitelist(std::shared_ptr<const lists::WhitelistList> l, std::size_t) override {
+        whitelist = l;
+    }
+    void WhitelistEntryAppended(std::size_t) override {}
+    void ShowFilter(const std::string& label, bool down) override {
+        filterLabel = label;
+        filterDown = down;
+    }
+    void ShowCardButtons(const lists::CardButtonStates& s) override { buttons = s; }
+    std::optional<lists::FilterDialogValues> RunFilterDialog(
+        const lists::FilterDialogValues&) override {
+        return std::nullopt;
+    }
+};
 
 struct RecordingView : StationView {
     std::string deviceType, statusPanel, deviceVersion, caption;
@@ -74,6 +102,10 @@ struct RecordingView : StationView {
     bool StartTimerRunning() const override { return startTimer; }
     void StartDayChecker() override { dayChecker = true; }
 
+    RecordingListsView lists;
+    int reportsShown = 0;
+    lists::ListsView& Lists() override { return lists; }
+    void ShowSalesReport(const report::SalesReport&) override { ++reportsShown; }
     // The update status line, boxes and questions; questions take the
     // scripted answers in turn (none left: No).
     std::string updateStatus;

@@ -10,6 +10,7 @@
 #include "recording_view.h"
 #include "serversim/server_sim.h"
 #include "settings/settings_dialog_values.h"
+#include "testsupport/child_process.h"
 #include "testsupport/test_paths.h"
 
 namespace mirandol {
@@ -201,6 +202,46 @@ TEST_F(LoginFixture, DayChangeLogsInAgain) {
     EXPECT_EQ(sim.requests().size(), 1u);
     EXPECT_TRUE(station.loggedIn());
     EXPECT_EQ(view.validFrom, "2026-12-13");
+}
+
+// The sales list at first activation shows today's sales under the
+// profile's names; after midnight the new day's (none yet).
+TEST_F(LoginFixture, SalesListFollowsLoginAndNewDay) {
+    configure(sim.pinc());
+    Station station(view, env());
+    station.FormCreate();
+    const std::string insert =
+        "INSERT INTO verkauf (qlid,prod,srnr,stat,tznr,tpnr,lika,reka,nacn,depf) VALUES (" +
+        std::to_string(sim.qlid()) + ",'2026-12-12 09:30:00',11,2,2,1,'alt','alt','Berg',-1),(" +
+        std::to_string(sim.qlid()) + ",'2026-12-11 17:00:00',10,2,2,1,'alt','alt','Tal',-1);";
+    ASSERT_EQ(
+        testsupport::runProgram("/usr/bin/sqlite3", {(dir / "Mirandol.db3").string()}, {}, insert)
+            .status,
+        0);
+
+    station.FirstActivation();
+    ASSERT_TRUE(station.loggedIn());
+    EXPECT_EQ(view.lists.filterLabel, "Filter: Produziert vom 12.12.2026 bis 12.12.2026 23:59:59");
+    EXPECT_TRUE(view.lists.filterDown);
+    ASSERT_EQ(view.lists.sales->SaleCount(), 1u);
+    EXPECT_EQ(view.lists.sales->Cell(0, lists::scCardType), "3-Tageskarte / Erwachsener");
+    EXPECT_TRUE(view.lists.whitelist);  // refreshed after the login
+
+    // A sale stored by a workflow shows once the station hears of it.
+    ASSERT_EQ(testsupport::runProgram("/usr/bin/sqlite3", {(dir / "Mirandol.db3").string()}, {},
+                                      "INSERT INTO verkauf (qlid,prod,srnr,stat,depf) VALUES (" +
+                                          std::to_string(sim.qlid()) +
+                                          ",'2026-12-12 10:00:00',12,1,-1);")
+                  .status,
+              0);
+    station.SalesChanged();
+    ASSERT_EQ(view.lists.sales->SaleCount(), 2u);
+    EXPECT_EQ(view.lists.sales->Keys(0).srnr, 12);
+
+    clock.SetNow(common::DateTime{2026, 12, 13, 0, 0, 7});
+    station.DayChange();
+    EXPECT_EQ(view.lists.filterLabel, "Filter: Produziert vom 13.12.2026 bis 13.12.2026 23:59:59");
+    EXPECT_EQ(view.lists.sales->SaleCount(), 0u);
 }
 
 // A store that cannot take the confirmed status ends the pass: the other

@@ -155,13 +155,16 @@ std::optional<SaleRecord> SalesStore::FindSaleById(std::int64_t id) {
 }
 
 std::optional<RowSet> SalesStore::SalesList(std::int32_t qlid, const SalesFilter& filter) {
+    return SalesList(qlid, BuildSalesCondition(filter));
+}
+
+std::optional<RowSet> SalesStore::SalesList(std::int32_t qlid, const SqlCondition& condition) {
     if (!q1_) return std::nullopt;
-    SqlCondition condition = BuildSalesCondition(filter);
     std::vector<SqlValue> params{integer(qlid)};
     std::string where = "where qlid=?";
     if (!condition.text.empty()) {
         where += " and (" + condition.text + ")";
-        for (SqlValue& v : condition.params) params.push_back(std::move(v));
+        params.insert(params.end(), condition.params.begin(), condition.params.end());
     }
     q1_->Close();
     q1_->SetStatement("select * from verkauf " + where + " order by prod desc", std::move(params));

@@ -7,10 +7,8 @@
 
 namespace store {
 
-namespace {
-
-// The tables as the station has always created them. Older stores keep
-// whatever columns they had; the upgrade list below adds the missing ones.
+// Older stores keep whatever columns they had; the upgrade list below adds
+// the missing ones.
 const char kCreateVerkauf[] =
     "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,[srnr] "
     "INTEGER,[stat] INTEGER,[cdat] DATETIME,[hotl] TEXT,[tznr] INTEGER,[tpnr] INTEGER,[lika] "
@@ -23,6 +21,8 @@ const char kCreateWhitelist[] =
     "CREATE TABLE whitelist ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,[chid] "
     "INTEGER,[kcnr] TEXT,[tznr] INTEGER,[tpnr] INTEGER,[fdat] DATETIME,[tdat] DATETIME,[lfdn] "
     "INTEGER,[info] TEXT);";
+
+namespace {
 
 // Columns that older stores lack, added in this order.
 struct UpgradeColumn {
@@ -107,6 +107,7 @@ bool SalesStore::OpenSalesStoreFile(const std::filesystem::path& file) {
         db->SetConnectionTimeout(10);
         db->SetConnected(true);
     }
+    convertLegacyTexts(file);
     if (!ensureSchema()) {
         Close();
         return false;

@@ -432,3 +432,60 @@ TEST_F(SalesStoreTest, NumbersIgnoreTheProcessLocale) {
 }
 
 }  // namespace
+
+// A store of the Windows program: surnames, first names and the whitelist's
+// info text in windows-1252 ("M\xFCller" is "Müller" there), one name already
+// UTF-8.
+TEST_F(SalesStoreTest, WindowsTextsAreConvertedOnceAfterABackup) {
+    sqlite3Cli(file(),
+               "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[prod] DATETIME,"
+               "[srnr] INTEGER,[stat] INTEGER,[vorn] TEXT,[nacn] TEXT,[prei] FLOAT);"
+               "CREATE TABLE whitelist ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[info] TEXT);"
+               "INSERT INTO verkauf (qlid,prod,srnr,stat,vorn,nacn,prei) VALUES"
+               " (1,'2016-03-01 10:00:00',1,2,cast(X'4A6F73E9' as text),"
+               "  cast(X'4DFC6C6C6572' as text),5),"
+               " (1,'2016-03-01 11:00:00',2,2,'Eva',cast(X'4DC3BC686C' as text),5),"
+               " (1,'2016-03-01 12:00:00',3,2,'Tom','Huber',5);"
+               "INSERT INTO whitelist (qlid,info) VALUES (1,cast(X'47729F8065' as text));");
+    open();
+    const store::TextConversion& done = store.LastTextConversion();
+    EXPECT_TRUE(done.converted) << done.error;
+    EXPECT_EQ(done.cells, 3u);
+    EXPECT_EQ(done.backup, dir / "Mirandol.windows-1252.db3");
+    store.Close();
+
+    // The copy holds the bytes as they were; the store holds UTF-8 and its mark.
+    EXPECT_EQ(sqlite3Cli(done.backup, "select hex(nacn) from verkauf order by id;"),
+              "4DFC6C6C6572\n4DC3BC686C\n4875626572\n");
+    EXPECT_EQ(sqlite3Cli(file(),
+                         "select vorn, nacn from verkauf order by id;"
+                         "select info from whitelist; pragma user_version;"),
+              "Jos\xC3\xA9|M\xC3\xBCller\nEva|M\xC3\xBChl\nTom|Huber\n"
+              "Gr\xC5\xB8\xE2\x82\xAC"
+              "e\n1\n");
+
+    // Found by "Mü" like any name written here; no second conversion or copy.
+    open();
+    EXPECT_FALSE(store.LastTextConversion().converted);
+    EXPECT_TRUE(store.LastTextConversion().backup.empty());
+    store::SalesFilter mue;
+    mue.bySurname = true;
+    mue.surname = "M\xC3\xBC";
+    auto list = store.SalesList(1, mue);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->RecordCount(), 2u);
+    EXPECT_FALSE(fs::exists(dir / "Mirandol.windows-1252-2.db3"));
+}
+
+TEST_F(SalesStoreTest, StoreWithUtf8TextsIsOnlyMarked) {
+    sqlite3Cli(file(),
+               "CREATE TABLE verkauf ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[nacn] TEXT);"
+               "INSERT INTO verkauf (qlid,nacn) VALUES (1,'M\xC3\xBCller');");
+    open();
+    EXPECT_FALSE(store.LastTextConversion().converted);
+    EXPECT_EQ(store.LastTextConversion().error, "");
+    store.Close();
+    EXPECT_EQ(sqlite3Cli(file(), "select nacn from verkauf; pragma user_version;"),
+              "M\xC3\xBCller\n1\n");
+    EXPECT_FALSE(fs::exists(dir / "Mirandol.windows-1252.db3"));
+}

@@ -16,7 +16,9 @@
 
 #include "binding/library_binding.h"
 #include "common/clock.h"
+#include "lists/sales_lists.h"
 #include "mirandol/server/quillet_soap.h"
+#include "report/sales_report.h"
 #include "settings/norva_crypt.h"
 #include "settings/station_secrets.h"
 #include "settings/station_settings.h"
@@ -99,11 +101,20 @@ class Station {
     // settings file at once.
     void TakeOverCarrierIds(int apid, int coid);
     // After a sale was stored or its status changed: the status bar's count
-    // of open sales.
+    // of open sales, and the sales list refilled.
     void SalesChanged();
 
     // The issue page's logic (tariffs, person data, the issue workflow).
     IssuePage& issuePage() { return *issuePage_; }
+
+    // The sales report of the list as shown. The station's "Datenreport.fr3"
+    // replaces the built-in layout; one that cannot be used is reported and
+    // the built-in layout stands in.
+    report::SalesReport PrepareSalesReport();
+    // "&Report": that report in its preview.
+    void btnReportClick();
+    // "Vorproduktion" (1) and "Mirandol" (0): page and buttons, kept in "Ansicht".
+    void SwitchPage(int page);
 
     // State shared with the windows and the card workflows.
     StationSettings& settings() { return settings_; }
@@ -119,6 +130,7 @@ class Station {
     bool loggedIn() const { return loggedIn_; }
     const LibraryBinding& binding() const { return binding_; }
     store::SalesStore& store() { return store_; }
+    lists::SalesLists& lists() { return lists_; }
     server::TQuilletSOAP* soap() { return soap_.get(); }
     SoftwareUpdate& updates() { return updates_; }
     StationView& view() { return view_; }
@@ -138,6 +150,7 @@ class Station {
     StationSettings settings_;
     LibraryBinding binding_;
     store::SalesStore store_;
+    lists::SalesLists lists_;
     std::unique_ptr<server::TQuilletSOAP> soap_;
     std::unique_ptr<IssuePage> issuePage_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end

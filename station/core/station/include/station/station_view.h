@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "cards/waiting_window.h"
+#include "lists/sales_lists.h"
 #include "settings/settings_dialog_values.h"
 #include "station/issue_page_view.h"
 
 namespace mirandol {
+
+namespace report {
+class SalesReport;
+}
 
 // The pictures of the update status line; UpdatePictureName gives the
 // resource name of each ("UPDATING", "UPTODATE", ...).
@@ -61,6 +66,19 @@ class StationView : public cards::WaitingWindow, public IssuePageView {
     virtual void StopStartTimer() = 0;
     virtual bool StartTimerRunning() const = 0;
     virtual void StartDayChecker() = 0;
+
+    // ---- the lists and the report --------------------------------------------
+    // A view that shows no lists may keep these defaults (the lists are kept
+    // all the same; their filter dialog counts as cancelled).
+
+    // Where the sales list and the pre-production list are shown.
+    virtual lists::ListsView& Lists() {
+        static lists::NullListsView none;
+        return none;
+    }
+    // The sales report in its preview (print, save as PDF); returns when the
+    // operator closes it.
+    virtual void ShowSalesReport(const report::SalesReport& /*report*/) {}
 
     // ---- the software update -------------------------------------------------
     // A view without an update status line may keep these defaults; a view

@@ -40,6 +40,8 @@ class RowSet {
     // Cursor: First() puts it on the first row; EOF is true past the last row
     // or when there are no rows.
     void First() { cursor_ = 0; }
+    // Puts the cursor on row `row` (past the end when there is none).
+    void Seek(std::size_t row) { cursor_ = row < rows_ ? row : rows_; }
     void Next() {
         if (cursor_ < rows_) ++cursor_;
     }

@@ -30,6 +30,10 @@ namespace store {
 using mirandol::TTicketStatus;
 using enum mirandol::TTicketStatus;
 
+// The two tables as the station has always created them.
+extern const char kCreateVerkauf[];
+extern const char kCreateWhitelist[];
+
 // How a ticket was produced (`ptyp`).
 enum PrintKind : std::int32_t { pkWindowsPrinter = 0, pkCarrier = 1 };
 
@@ -104,6 +108,18 @@ class SaleReader {
     std::size_t id_, cdat_, ptyp_, prei_, depf_;
 };
 
+// What the one-time conversion of windows-1252 texts did when the store was
+// last opened. A store written by the Windows program holds its texts in
+// windows-1252; ours are UTF-8. The first open converts every text cell that
+// is not valid UTF-8, after copying the file aside, and records in the
+// store's user_version that its texts are UTF-8, so it never runs again.
+struct TextConversion {
+    bool converted = false;        // cells were converted at this open
+    std::size_t cells = 0;         // how many
+    std::filesystem::path backup;  // the copy made before
+    std::string error;             // why it did not run (it runs at the next open)
+};
+
 // The price as it is stored: rounded to two decimals exactly as "%7.2f" rounds
 // the binary value.
 double RoundPrice(double price);
@@ -166,6 +182,9 @@ class SalesStore {
     // The sales list: this member's sales under the filter, newest
     // production first. None on a store error.
     std::optional<RowSet> SalesList(std::int32_t qlid, const SalesFilter& filter = {});
+    // The same with a condition of the caller's (the card search builds its
+    // own); its values are bound, never pasted.
+    std::optional<RowSet> SalesList(std::int32_t qlid, const SqlCondition& condition);
     // The pre-production list, oldest first. None on a store error.
     std::optional<RowSet> WhitelistList(std::int32_t qlid);
     std::optional<WhitelistRecord> FindWhitelistEntry(std::int64_t id);
@@ -180,9 +199,11 @@ class SalesStore {
     TMyQuery& FirstQuery() { return *q1_; }
     TMyQuery& SecondQuery() { return *q2_; }
     const std::string& LastError() const { return lastError_; }
+    const TextConversion& LastTextConversion() const { return textConversion_; }
 
   private:
     bool ensureSchema();
+    void convertLegacyTexts(const std::filesystem::path& file);
     std::int64_t readNewId();
     bool failed(const TMyQuery& query);
 
@@ -191,6 +212,7 @@ class SalesStore {
     std::unique_ptr<TMyDatabase> db1_, db2_;
     std::unique_ptr<TMyQuery> q1_, q2_;
     std::string lastError_;
+    TextConversion textConversion_;
 };
 
 }  // namespace store
