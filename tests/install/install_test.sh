@@ -22,7 +22,8 @@ for library in Zorlink32 Vendrix Lenscape; do
   readelf -d "$file" | grep -q "SONAME.*\[lib$library.so.${version%%.*}\]" || fail "$library: SONAME"
 done
 for file in include/zorlink32.h include/vendrix.h include/vendrix/tick_object.h include/lenscape.h \
-            share/mirandol/GC000020.TED share/mirandol/builtin.tdf share/mirandol/server-sim/profile.txt \
+            share/mirandol/GC000020.TED share/mirandol/builtin.tdf share/mirandol/Datenreport.fr3 \
+            share/mirandol/server-sim/profile.txt \
             share/applications/mirandol.desktop share/icons/hicolor/scalable/apps/mirandol.svg \
             lib/udev/rules.d/70-mirandol.rules share/doc/mirandol/README.md; do
   expect_file "$prefix/$file"

@@ -37,7 +37,8 @@ expect_depends() {
 echo "contents and dependencies"
 station_files=(lib/udev/rules.d/70-mirandol.rules usr/share/applications/mirandol.desktop
                usr/share/icons/hicolor/scalable/apps/mirandol.svg usr/share/mirandol/GC000020.TED
-               usr/share/mirandol/builtin.tdf usr/share/doc/mirandol/copyright
+               usr/share/mirandol/builtin.tdf usr/share/mirandol/Datenreport.fr3
+               usr/share/doc/mirandol/copyright
                usr/share/doc/mirandol/changelog.gz)
 for program in $(built_programs); do
   station_files+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz")
