@@ -229,9 +229,8 @@ class PhotoDialogTest : public QObject {
         QString title, okText;
         bool okEnabled = false, hasPicture = false;
         WhenReady([] { return TopLevel<QFileDialog>("photoFile") != nullptr; }, [&] {
-            auto* files = TopLevel<QFileDialog>("photoFile");
-            files->selectFile(QString::fromStdString(picture));
-            static_cast<QDialog*>(files)->accept();  // runs the file dialog's own accept
+            QVERIFY(testsupport::ChooseFile(TopLevel<QFileDialog>("photoFile"),
+                                            QString::fromStdString(picture)));
             WhenReady([] { return TopLevel<QDialog>("photoDialog") != nullptr; }, [&] {
                 auto* dialog = TopLevel<QDialog>("photoDialog");
                 title = dialog->windowTitle();

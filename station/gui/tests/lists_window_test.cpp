@@ -18,6 +18,7 @@
 #include "modal_answer.h"
 #include "report/layout_file.h"
 #include "testsupport/child_process.h"
+#include "testsupport/modal_dialogs.h"
 #include "testsupport/test_paths.h"
 #include "win_report_preview.h"
 
@@ -294,12 +295,8 @@ class ListsWindowTest : public QObject {
         TWinReportPreview preview(report, &printer, &s.window);
         const fs::path pdf = s.dir / "gespeichert.pdf";
         ModalAnswer save(named("dlgSavePdf"), [&](QWidget* w) {
-            // Typed into the name field: selectFile leaves the field alone
-            // once it has the focus, which the shown dialog may have.
-            auto* name = w->findChild<QLineEdit*>("fileNameEdit");
-            QVERIFY(name);
-            name->setText(QString::fromStdString(pdf.string()));
-            static_cast<QDialog*>(w)->accept();
+            QVERIFY(testsupport::ChooseFile(static_cast<QFileDialog*>(w),
+                                            QString::fromStdString(pdf.string())));
         });
         ModalAnswer look(named("WinReportPreview"), [&](QWidget* w) {
             QVERIFY(preview.pagesShown() == 1);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -43,6 +45,17 @@ inline void WhenReady(std::function<bool()> ready, std::function<void()> act, in
 
 inline void WhenVisible(QWidget* widget, std::function<void()> act) {
     WhenReady([widget] { return widget->isVisible(); }, std::move(act));
+}
+
+// Chooses `path` in an open (Qt-drawn) file dialog and accepts it. The name
+// is typed into the name field as an operator would: selectFile leaves that
+// field alone once it has the focus, which the shown dialog may have.
+inline bool ChooseFile(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) return false;
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // runs the file dialog's own accept
+    return true;
 }
 
 }  // namespace testsupport
