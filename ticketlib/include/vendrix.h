@@ -121,7 +121,8 @@ VX_API int32_t VX_GetError(void);
 VX_API int32_t VX_SetConstants(int32_t device, int32_t a, int32_t b);
 VX_API int32_t VX_SetZRConstants(int32_t device, int32_t a, int32_t b);
 VX_API int32_t VX_SetProgressFunc(int32_t device, VXProgressFunc func);
-/* The device's last printer error text (ZR_GetErrorText); -20 when none. */
+/* The device's last printer error text: the print system's for an office
+ * or card printer that has one, else ZR_GetErrorText; -20 when none. */
 VX_API int32_t VX_GetErrorText(int32_t device, char* buffer);
 /* Photo-dialog caption 0..9, at most 512 characters; -2003 otherwise. */
 VX_API int32_t VX_SetText(int32_t index, const char* text);
@@ -243,6 +244,41 @@ VX_API int32_t VX_SetupPrinter(int32_t device, PRINTER_SETUP* setup);
 VX_API int32_t VX_BeginTicket(int32_t device);
 /* Ends the file output of output type 2. */
 VX_API int32_t VX_EndTicket(int32_t device);
+
+/* ---- Ticket production ------------------------------------------------- */
+
+/* Produces one ticket of the image's selected mask on the device: the
+ * ticket variables go into the carrier's data mask, a ticket is fed, the
+ * carrier written and the face printed as the switches and the device's
+ * kind say, the ticket ejected and counted ("Counter" of Vendrix.INI). The
+ * date: day 1..31, month 1..12, year with four digits up to 2030 (-53
+ * otherwise, before the device is touched); its time is 23:59:59.
+ * 0 or an error: -53, -304 no mask, -202 aborted by the progress callback
+ * or not started, -6 a face not drawn, -8 the print system failed (the text
+ * is VX_GetErrorText's), and every error of the device library. */
+VX_API int32_t VX_ProduceTicket(int32_t image, int32_t device, int32_t day, int32_t month,
+                                int32_t year);
+
+/* Carrier operations with progress: each reports to the device's progress
+ * callback while it runs and answers the device library's result. Dates
+ * as for VX_ProduceTicket (at 00:00:00); VX_UpdateTrack with all three
+ * zero writes no date. Writes feed a ticket first when the reading device
+ * asks for it. */
+VX_API int32_t VX_WriteTrack(int32_t device, int32_t day, int32_t month, int32_t year);
+VX_API int32_t VX_WriteTrackCS(int32_t device, int32_t day, int32_t month, int32_t year,
+                               int32_t checkVariable);
+VX_API int32_t VX_UpdateTrack(int32_t device, int32_t day, int32_t month, int32_t year);
+VX_API int32_t VX_UpdateTrackCS(int32_t device, int32_t day, int32_t month, int32_t year,
+                                int32_t checkVariable);
+VX_API int32_t VX_WriteTrackNative(int32_t device, int32_t layer);
+VX_API int32_t VX_ReadDir(int32_t device, int32_t timeoutMs);
+VX_API int32_t VX_ReadDirEx(int32_t device, int32_t timeoutMs, int32_t keep);
+VX_API int32_t VX__ReadDir(int32_t device, int32_t timeoutMs, int32_t keep);
+/* After SetZRConstants with the device's two constants (VX_SetConstants). */
+VX_API int32_t VX_ReadTrack(int32_t device);
+VX_API int32_t VX_ReadForUpdate(int32_t device);
+VX_API int32_t VX_SearchTrack(int32_t device, int32_t apid, int32_t coid);
+VX_API int32_t VX_KillDir(int32_t device, int32_t layer);
 
 /* ---- Forwarders with a conversion ------------------------------------- */
 

@@ -145,7 +145,9 @@ VX_API int32_t VX_SetProgressFunc(int32_t device, VXProgressFunc func) {
 
 VX_API int32_t VX_GetErrorText(int32_t device, char* buffer) {
     return WithZrHandle(device, ZrHandle::Comm, [&](int32_t comm) -> int32_t {
-        const char* text = ZR_GetErrorText(comm);
+        const CPrinterDriver* d = Device(device);
+        const bool printSystem = d && !d->GetDriverName().empty() && *d->GetLastErrorText();
+        const char* text = printSystem ? d->GetLastErrorText() : ZR_GetErrorText(comm);
         if (!text || !*text) return VX_E_NO_TEXT;
         return CopyText(text, buffer);
     });

@@ -24,8 +24,15 @@ bool canWriteFile(const std::filesystem::path& file) {
 
 }  // namespace
 
+bool PrinterContext::IsScreen(const std::string& deviceName) {
+    constexpr std::size_t kLongestPrinterName = 200;
+    return deviceName == "DISPLAY" || deviceName.size() > kLongestPrinterName;
+}
+
 std::unique_ptr<PrinterContext> PrinterContext::Create(const std::string& deviceName) {
     if (deviceName.empty()) return nullptr;
+    if (IsScreen(deviceName))
+        return std::unique_ptr<PrinterContext>(new PrinterContext(Kind::Screen, deviceName));
     if (endsWithPdf(deviceName)) {
         if (!canWriteFile(deviceName)) return nullptr;
         return std::unique_ptr<PrinterContext>(new PrinterContext(Kind::PdfFile, deviceName));

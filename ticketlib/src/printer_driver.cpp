@@ -12,10 +12,8 @@
 namespace {
 
 constexpr std::size_t kMaxErrorText = 51;
-constexpr int32_t kMeasure = 0xFFFE;
-constexpr int32_t kFinished = 0xFFFF;
-constexpr PROGRESS_PARAMETERS kTrackReadWindow{0, 100, 1500};
-constexpr int32_t kTrackReadTimeout = 1500;
+constexpr int32_t kMeasure = CPrinterDriver::kMeasureElapsed;
+constexpr int32_t kFinished = CPrinterDriver::kElapsedDone;
 
 // Zorlink32 calls this while it waits for a device: the device of the
 // carrier operation in progress reports to its progress callback.
@@ -30,21 +28,6 @@ int32_t IdleCallback(int32_t /*elapsedMs*/) {
 __attribute__((destructor)) void WithdrawIdleCallback() {
     if (vendrix::State().ownIdleCallback) ZR_SetIdleFunc(nullptr);
 }
-
-// Makes a device the current one of the idle callback for one operation.
-class CurrentOperation {
-  public:
-    CurrentOperation(CPrinterDriver* device, int32_t action) {
-        vendrix::State().currentDevice = device;
-        vendrix::State().currentAction = action;
-    }
-    ~CurrentOperation() {
-        vendrix::State().currentDevice = nullptr;
-        vendrix::State().currentAction = 0;
-    }
-    CurrentOperation(const CurrentOperation&) = delete;
-    CurrentOperation& operator=(const CurrentOperation&) = delete;
-};
 
 }  // namespace
 
@@ -108,6 +91,10 @@ int32_t CPrinterDriver::Report(int32_t action, int32_t value, int64_t elapsed) {
     return progress_(action, value, std::min(percent, 100));
 }
 
+void CPrinterDriver::StartOperation() {
+    operationStartMs_ = vendrix::State().clock->SteadyMs();
+}
+
 void CPrinterDriver::SetActiveWindow(int32_t span, int32_t duration) {
     active_.span = span;
     active_.duration = duration;
@@ -115,18 +102,6 @@ void CPrinterDriver::SetActiveWindow(int32_t span, int32_t duration) {
 
 void CPrinterDriver::AdvanceProgress() {
     active_.start += percentStep_[0];
-}
-
-int32_t CPrinterDriver::ReadTrack() {
-    CurrentOperation operation(this, PR_CARRIER);
-    operationStartMs_ = vendrix::State().clock->SteadyMs();
-    requested_ = kTrackReadWindow;
-    active_ = (requested_.span != 0 && requested_.duration != 0) ? requested_ : kTrackReadWindow;
-    ZR_SwitchReadomat(comm_, 1);
-    SetZRConstants(constA_, constB_);
-    const int32_t r = ZR_ReadTrack(comm_, track_, constB_, kTrackReadTimeout);
-    CheckProgress(r < 0 ? PR_ERROR : PR_DONE, 0, kMeasure);
-    return r;
 }
 
 int32_t CPrinterDriver::PrintToDevice(const char* driver, const char* device) {

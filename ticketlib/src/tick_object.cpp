@@ -112,6 +112,7 @@ int32_t CTickObject::SelectMask(int32_t index) {
     auto driver = std::make_unique<CImageDriver>(mask.header);
     if (!driver->IsValid()) return VX_E_MASK_FILE;
     driver->SuppressBlack(suppressBlack_);
+    driver->SetMonoMode(monochromeMode_);
     driver->SetLineMaker([this](const char* text) { return CreateLine(text); });
     objects_ = MaskObjects(image_, mask);
     pictures_.reserve(objects_.size());
@@ -254,6 +255,11 @@ int32_t CTickObject::SetBarcode(int32_t x, int32_t y, int32_t a, int32_t b, cons
 int32_t CTickObject::SetBarcode(const char* text) {
     integratedBarcode_ = text ? text : "";
     return 0;
+}
+
+void CTickObject::SetMonochromeMode(int32_t flag) {
+    monochromeMode_ = flag;
+    if (driver_) driver_->SetMonoMode(flag);
 }
 
 void CTickObject::SuppressBlack(int32_t flag) {

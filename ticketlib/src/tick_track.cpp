@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int32_t kTrackReadMs = 1500;
+
 // Data-carrier variable types (the device library's data masks).
 enum : int32_t {
     kCarrierInteger = 1,
@@ -19,6 +21,7 @@ enum : int32_t {
 }  // namespace
 
 int32_t CTickObject::ReadTrack(CPrinterDriver& driver) {
+    driver.SetProgressParameters({0, 100, kTrackReadMs});
     const int32_t r = driver.ReadTrack();
     if (r < 0) return r;
     RemoveVars();

@@ -18,6 +18,7 @@
 #include "settings/norva_crypt.h"
 #include "station/station_environment.h"
 #include "station_shell.h"
+#include "testsupport/pdf_pages.h"
 #include "testsupport/test_paths.h"
 #include "update_status_line.h"
 
@@ -186,6 +187,35 @@ class StationShellTest : public QObject {
         const std::string ini((std::istreambuf_iterator<char>(in)), {});
         QVERIFY(ini.find("PINC=" + TNorvaCrypt().Encrypt(sim.pinc())) != std::string::npos);
         QVERIFY(ini.find("QLID=" + std::to_string(sim.qlid())) != std::string::npos);
+        shell.mainWin().closeWithoutQuestion();
+    }
+
+    // "Testausdruck A4" in the settings dialog of a paper-ticket station
+    // prints the test page into the PDF chosen as printer; the operator is
+    // told, and the page carries the maker's address as its code.
+    void settingsDialogTestPrint() {
+        Folder folder("GerType=20\r\nQLID=0\r\n");
+        fs::create_symlink(testsupport::binPath("../lib/libVendrix.so"),
+                           folder.dir / "libVendrix.so");
+        fs::copy_file(testsupport::binPath("GC000020.TED"), folder.dir / "GC000020.TED");
+        const fs::path pdf = folder.dir / "test.pdf";
+        StationShell shell(folder.env());
+        ModalAnswer told(isMessageBox, click(QMessageBox::Ok));
+        ModalAnswer settings(isSettingsDialog, [&](QWidget* w) {
+            auto* printer = w->findChild<QComboBox*>("cbDrucker");
+            printer->addItem(QString::fromStdString(pdf.string()));
+            printer->setCurrentIndex(printer->count() - 1);
+            w->findChild<QPushButton*>("btnPrint")->click();
+            static_cast<QDialog*>(w)->reject();
+        });
+        shell.mainWin().show();
+        QTRY_VERIFY_WITH_TIMEOUT(settings.done, 20000);
+        QVERIFY(told.done);
+        QCOMPARE(told.text, QString("Ausdruck ist nun erfolgt - Bitte prüfen Sie die Position und "
+                                    "Qualität des Tickets"));
+        const auto page = testsupport::RenderPdfPage(pdf, 1, 150);
+        QVERIFY(page);
+        QCOMPARE(testsupport::DecodeBarcodes(*page), std::vector<std::string>{kMakerWebAddress});
         shell.mainWin().closeWithoutQuestion();
     }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -86,9 +87,44 @@ class VX_CLASS_API CPrinterDriver {
     // Elapsed 0xFFFE measures from the operation start, 0xFFFF means done,
     // -1 reports the start of the active window.
     int32_t CheckProgress(int32_t action, int32_t value, int32_t elapsed);
+    static constexpr int32_t kMeasureElapsed = 0xFFFE;
+    static constexpr int32_t kElapsedDone = 0xFFFF;
+    static constexpr int32_t kWindowStart = -1;
+    // Marks the start of an operation: measured reports count from here.
+    void StartOperation();
 
-    // Reads the carrier's track into the track handle, reporting progress.
+    // Per-layer progress step of a ticket (both copies): 100 / n, where n is
+    // the number of layer passes (9 in colour, 1 in mono mode; 2 fewer with
+    // black suppressed, one more for a varnish layer, one fewer with varnish
+    // suppressed), scaled to the requested span when it is above 0.
+    void CalculatePercentValues(int32_t mono, int32_t hasVarnish, int32_t suppressVarnish,
+                                int32_t suppressBlack, int32_t coding);
+
+    // ---- Carrier operations with progress (carrier_operations.cpp) --------
+    // Each makes this device the current one of the idle callback, reports
+    // to the progress callback over its window (the requested one, else a
+    // default), switches the reader on, runs the device-library call and
+    // reports PR_DONE or PR_ERROR: the device library's result. Writes feed
+    // a ticket first when the reading device asks for it (bit 2 or 4).
+    // A null time writes no expiry date.
+    int32_t WriteTrack(const ZRTime* time);
+    int32_t WriteTrackCS(const ZRTime* time, int32_t checkVariable);
+    int32_t WriteTrackNative(int32_t layer);
+    int32_t UpdateTrack(const ZRTime* time);
+    int32_t UpdateTrackCS(const ZRTime* time, int32_t checkVariable);
+    int32_t ReadDir(int32_t timeoutMs);
+    int32_t ReadDirEx(int32_t timeoutMs, int32_t keep);
+    int32_t ReadDirKeep(int32_t timeoutMs, int32_t keep);  // _ZR_ReadDir
+    // Reads the carrier's track into the track handle (after SetZRConstants
+    // with the device's two constants).
     int32_t ReadTrack();
+    int32_t ReadForUpdate();
+    int32_t SearchTrack(int32_t apid, int32_t coid);
+    int32_t KillDir(int32_t layer);
+    // Verifies carrier data with the reader ("v", ZR_V).
+    int32_t Verify(const void* data, int32_t length, int32_t code);
+    // A reader/encoder without a printer: a serial port without OPOS.
+    bool IsReadomatDevice() const { return IsSerial() && !IsOpos(); }
 
     // ---- Switches ---------------------------------------------------------
     void Freeze(int32_t f) { freeze_ = f; }
@@ -243,6 +279,9 @@ class VX_CLASS_API CPrinterDriver {
     void SetLastErrorText(const char* text);
 
   private:
+    struct CarrierOperation;
+    int32_t RunCarrierOperation(const CarrierOperation& operation,
+                                const std::function<int32_t()>& call);
     // Percent of the active window after `elapsed` of its duration.
     int32_t Report(int32_t action, int32_t value, int64_t elapsed);
     // The active window keeps its start and takes span and duration.

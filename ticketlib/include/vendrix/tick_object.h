@@ -118,6 +118,20 @@ class VX_CLASS_API CTickObject {
     // Reads the carrier on `driver` into the ticket variables.
     int32_t ReadTrack(CPrinterDriver& driver);
 
+    // ---- Production ---------------------------------------------------
+    // Makes one ticket on `driver`: the ticket variables go into the
+    // carrier's data mask, a ticket is fed, the carrier written and the face
+    // printed (as the coding and printing switches and the kind of device
+    // say), the ticket ejected and counted. `time` is the ticket's date (its
+    // time of day becomes 23:59:59; none: 31 December 1999); `setup` the
+    // printer settings of a coder (none: the printer's own). 0 or an error.
+    int32_t ProduceTicket(CPrinterDriver& driver, const ZRTime* time,
+                          const PRINTER_SETUP* setup = nullptr);
+    const ZRTime& GetTicketTime() const { return ticketTime_; }
+    // Draws the face into the print system's page (office and card
+    // printers) or a preview window ("DISPLAY").
+    int32_t ProducePrnTicket(CPrinterDriver& driver);
+
     // Switches and settings of the next ticket.
     int32_t SetBarcode(int32_t x, int32_t y, int32_t a, int32_t b, const char* digits);
     int32_t SetBarcode(const char* text);
@@ -127,7 +141,9 @@ class VX_CLASS_API CTickObject {
     void SuppressBlack(int32_t flag);
     void SuppressVarnish(int32_t flag) { suppressVarnish_ = flag; }
     void SuppressAcquire(int32_t flag) { suppressAcquire_ = flag; }
-    void SetMonochromeMode(int32_t flag) { monochromeMode_ = flag; }
+    // Mono mode (a coder) or colour (a colour card printer); the rendering
+    // object renders in the same mode.
+    void SetMonochromeMode(int32_t flag);
     void SetPrnPosition(int32_t x, int32_t y) { prnX_ = x, prnY_ = y; }
     void SetWindowExt(int32_t x, int32_t y) { windowExtX_ = x, windowExtY_ = y; }
     // Photo intensity is kept as value * 10, contrast as it is (-100..100).
@@ -195,6 +211,15 @@ class VX_CLASS_API CTickObject {
     CPicture GetPhoto(std::size_t index) const;
 
   private:
+    int32_t CopyVariablesToCarrier(CPrinterDriver& driver);
+    int32_t ProduceCoTicket(CPrinterDriver& driver, const PRINTER_SETUP* setup);
+    int32_t SendPrintData(CPrinterDriver& driver);
+    // Writes the carrier with the ticket time and keeps its identity.
+    int32_t CodeCarrier(CPrinterDriver& driver);
+    // Reads the carrier's identity when a placeholder needs it.
+    int32_t LearnCarrier(CPrinterDriver* driver);
+    void TakeCarrierIdentity(int32_t track, uint64_t serial);
+    bool HasVarnishLayer() const;
     void Unload();
     int32_t ConvertLoadedPhoto(int32_t index);
     int32_t Check();
@@ -223,6 +248,7 @@ class VX_CLASS_API CTickObject {
     AcquiredPhotos photos_;
     std::string errorText_;
 
+    ZRTime ticketTime_{59, 59, 23, 31, 11, 99};
     bool carrierKnown_ = false;
     uint64_t carrierSerial_ = ~uint64_t{0};
     int32_t carrierSerialLow_ = -1;

@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "link/link_frame.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,21 +127,41 @@ void Simulator::openChannel(const std::string& channel, const std::string& link,
     lines.push_back(channel + " " + peer.pty.path + " " + link);
     peer.connection =
         std::make_unique<StreamConnection>(loop_, std::move(peer.pty.master), channel);
-    StreamConnection& connection = *peer.connection;
-    connection.onReceive(
-        [this, channel, &connection](ByteView bytes) { channelInput(channel, connection, bytes); });
+    peer.reader = std::make_unique<FrameSession>(loop_, device_, *peer.connection);
+    const std::size_t index = channels_.size() - 1;
+    peer.connection->onReceive(
+        [this, channel, index](ByteView bytes) { channelInput(channel, index, bytes); });
 }
 
-void Simulator::channelInput(const std::string& channel, StreamConnection& connection,
-                             ByteView bytes) {
-    device_.wireLog().add(
-        WireRecord{true, channel, "ok", -1, {}, Bytes(bytes.begin(), bytes.end())});
+void Simulator::channelInput(const std::string& channel, std::size_t index, ByteView bytes) {
+    ChannelPeer& peer = channels_[index];
     Module* owner = device_.channelOwner(channel);
     if (!owner) return;
-    Bytes answer = owner->consumeChannel(device_, bytes);
-    if (answer.empty()) return;
-    device_.wireLog().add(WireRecord{false, channel, "ok", -1, {}, answer});
-    connection.write(answer);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // A link frame for the reader: from its start byte to its end byte
+        // (both never occur inside a frame).
+        if (peer.inFrame || (bytes[i] == kFrameStart && owner->channelHandedToReader())) {
+            std::size_t end = i + (peer.inFrame ? 0 : 1);
+            while (end < bytes.size() && bytes[end] != kFrameEnd) ++end;
+            peer.inFrame = end == bytes.size();
+            if (!peer.inFrame) ++end;
+            peer.reader->receive(bytes.subspan(i, end - i));
+            i = end;
+            continue;
+        }
+        // Channel bytes up to the next possible frame start: a command among
+        // them may hand the channel to the reader.
+        std::size_t end = i + 1;
+        while (end < bytes.size() && bytes[end] != kFrameStart) ++end;
+        const ByteView run = bytes.subspan(i, end - i);
+        i = end;
+        device_.wireLog().add(WireRecord{true, channel, "ok", -1, {}, Bytes(run.begin(), run.end())});
+        Bytes answer = owner->consumeChannel(device_, run);
+        if (answer.empty()) continue;
+        device_.wireLog().add(WireRecord{false, channel, "ok", -1, {}, answer});
+        peer.connection->write(answer);
+    }
 }
 
 void Simulator::addControlPeer(std::unique_ptr<StreamConnection> connection) {

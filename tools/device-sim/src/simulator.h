@@ -40,6 +40,10 @@ class Simulator {
     struct ChannelPeer {
         std::unique_ptr<StreamConnection> connection;
         Pty pty;
+        // A coder's reader shares the channel: once the channel is handed to
+        // it, link frames go to this session instead of the channel's owner.
+        std::unique_ptr<FrameSession> reader;
+        bool inFrame = false;
     };
     struct ControlPeer {
         std::unique_ptr<StreamConnection> connection;
@@ -50,7 +54,7 @@ class Simulator {
     void addUsbPeer(UniqueFd fd);
     void openChannel(const std::string& channel, const std::string& link,
                      std::vector<std::string>& lines);
-    void channelInput(const std::string& channel, StreamConnection& connection, ByteView bytes);
+    void channelInput(const std::string& channel, std::size_t peer, ByteView bytes);
     void addControlPeer(std::unique_ptr<StreamConnection> connection);
     void controlInput(int id, ByteView bytes);
 

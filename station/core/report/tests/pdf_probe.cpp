@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "testsupport/child_process.h"
+#include "testsupport/pdf_pages.h"
 
 namespace mirandol::report::testing {
 
@@ -59,10 +60,9 @@ std::vector<WordBox> PdfWords(const fs::path& pdf) {
 }
 
 QImage PdfPageImage(const fs::path& pdf, int page, int dpi) {
-    const fs::path stem = pdf.string() + ".page" + std::to_string(page);
-    run("/usr/bin/pdftoppm", {"-png", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
-                              std::to_string(page), "-singlefile", pdf.string(), stem.string()});
-    return QImage(QString::fromStdString(stem.string() + ".png"));
+    const auto png = testsupport::RenderPdfPage(pdf, page, dpi);
+    EXPECT_TRUE(png) << pdf;
+    return png ? QImage(QString::fromStdString(png->string())) : QImage();
 }
 
 InkCount InkInBox(const QImage& page, const WordBox& box, int dpi) {

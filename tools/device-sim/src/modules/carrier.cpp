@@ -3,7 +3,9 @@
 //
 //   "L" enable reads   plain:  F 80, then the "L" message when a carrier is
 //                              (or comes) there: chip, serial low (4), and per
-//                              layer: layer, COID (2), APID (2)
+//                              layer: layer, COID (2), APID (2); a poll
+//                              (01 00) gets the "L" message alone when a
+//                              carrier is there, else F 80
 //                      BLL4:   "L" directory word (2), 00, chip, serial high
 //                              (4), serial low (4), n, n x (layer, COID, APID)
 //                              [03, m, chip information] (flag 0x80)
@@ -255,6 +257,10 @@ class CarrierModule : public Module {
         enabled_ = !d.empty() && d[0] != 0;
         if (enabled_) ensureCarrier(device);
         enabled_ = !d.empty() && d[0] != 0;
+        // A poll (messages off, as a coder's reader on the parallel port is
+        // asked) is answered with the directory itself when there is one.
+        const bool poll = enabled_ && d.size() >= 2 && d[1] == 0;
+        if (poll && current()) return Reply::answer('L', plainDirectory());
         Reply r = Reply::status('F', kOk);
         if (enabled_ && current()) r.answers.push_back(Answer{'L', plainDirectory()});
         return r;

@@ -63,6 +63,8 @@ class LptPrinter {
     void setVersion(int n, std::string text) { versions_[n] = std::move(text); }
 
     const std::vector<std::string>& commands() const { return commands_; }
+    // "ZR" handed the channel to the reader ("." takes it back).
+    bool readerOn() const { return readerOn_; }
     std::vector<std::string> show() const;
     void reset();
 

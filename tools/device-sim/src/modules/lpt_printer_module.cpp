@@ -36,6 +36,7 @@ class LptPrinterModule : public Module {
         printer_.setFaceFolder(device.faceFolder());
         return printer_.consume(bytes);
     }
+    bool channelHandedToReader() const override { return printer_.readerOn(); }
 
     bool control(Device&, const std::vector<std::string>& w, ControlReply& reply) override {
         if (w.empty()) return false;
