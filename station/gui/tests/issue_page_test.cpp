@@ -67,6 +67,9 @@ class IssuePageTest : public QObject {
         shell->mainWin().show();
         QTRY_VERIFY_WITH_TIMEOUT(shell->station().loggedIn(), 20000);
         QTRY_VERIFY(child<QComboBox>("cbLiKa")->count() > 0);
+        // The page posts its person-field focus in a few steps of the event
+        // loop; let them run before a test moves the focus itself.
+        for (int turn = 0; turn < 8; ++turn) QCoreApplication::processEvents();
     }
     void cleanup() {
         shell->mainWin().closeWithoutQuestion();
@@ -107,7 +110,7 @@ class IssuePageTest : public QObject {
         QTest::mouseClick(child<QPushButton>("bFreigabe"), Qt::LeftButton);
         QTRY_VERIFY(box.done);
         QCOMPARE(box.text, QString("Das Feld \"Familienname\" benötigt eine Eingabe!"));
-        QCOMPARE(shell->mainWin().focusWidget(), child<QLineEdit>("eNACHNAME"));
+        QTRY_COMPARE(shell->mainWin().focusWidget(), child<QLineEdit>("eNACHNAME"));
         QVERIFY(!shell->waiting().isVisible());
     }
 
