@@ -58,7 +58,7 @@ for pair in Zorlink32:libzorlink32-1 Vendrix:libvendrix1 Lenscape:liblenscape1; 
 done
 expect_depends libzorlink32-1 libusb-1.0-0
 expect_depends libvendrix1 "libzorlink32-1 (= $version)" "liblenscape1 (= $version)" fonts-liberation \
-  libqt6printsupport6 libqrencode4
+  libqt6printsupport6 libqrencode4 libcups2
 expect_depends liblenscape1 libgstreamer1.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 [ "$(dpkg-deb -f "$(deb libvendrix1)" Recommends)" = cups ] || fail "libvendrix1 does not recommend cups"
 expect_contents mirandol-dev usr/include/zorlink32.h usr/include/vendrix.h usr/include/lenscape.h
