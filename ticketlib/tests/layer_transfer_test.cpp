@@ -292,8 +292,9 @@ TEST(LayerTransfer, RenderedTicketPrintsAsTicketRenderDrawsIt) {
     }
     ASSERT_EQ(ticket.RenderLayer(kLayerBlack), 0);
     ASSERT_EQ(p.driver().PrintLayer(image, 0, 0, 0, 0, ""), 0);
-    // The card is wider than the head is long: the printer keeps what lands
-    // on its face, and every dot that does must show what ticket-render drew.
+    // The rendered image may reach past the card's edge (its height is rounded
+    // up to whole print groups): the printer keeps what lands on the card, and
+    // every dot that does must show what ticket-render drew.
     const QImage face = Face(p, "lpt-last-png");
     const VxSize size = image.GetTicketSize();
     int compared = 0, inked = 0, wrong = 0;

@@ -1,6 +1,9 @@
 #include "cli_view.h"
 
 #include <QCoreApplication>
+#include <cstdio>
+
+#include "station/pre_production.h"
 
 namespace mirandolcli {
 
@@ -55,6 +58,24 @@ std::string CliView::PersonFieldValue(std::size_t index) {
 void CliView::ProcessEvents() {
     // The ticket library may post work to the application object.
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+// One line per card on standard error, so a long run shows how far it got.
+void CliView::PreProductionCardDone(const mirandol::PreProducedCard& c) {
+    const std::string card = std::to_string(c.card.type) + "-" + c.card.serial;
+    if (c.counted)
+        std::fprintf(stderr, "preproduce: %d/%d %s %s: %s\n", c.produced, c.total, card.c_str(),
+                     c.reference.c_str(), c.status.c_str());
+    else if (!c.status.empty())
+        std::fprintf(stderr, "preproduce: %d/%d %s: %s\n", c.produced, c.total, card.c_str(),
+                     c.status.c_str());
+    else
+        std::fprintf(stderr, "preproduce: %d/%d aborted\n", c.produced, c.total);
+    std::fflush(stderr);
+}
+
+void CliView::RunPreProduction(mirandol::PreProduction& run) {
+    while (nextCardDue_) run.tNextCardTimer();
 }
 
 }  // namespace mirandolcli

@@ -14,6 +14,10 @@
 #include "station/station_view.h"
 #include "station/window_tasks.h"
 
+namespace mirandol {
+class PreProduction;
+}
+
 namespace mirandolcli {
 
 class CliView : public mirandol::StationView {
@@ -40,8 +44,11 @@ class CliView : public mirandol::StationView {
     void SetValidFrom(int, int, int) override {}
     void ShowPage(int) override {}
     void ShowProfileButtons(bool, bool) override {}
-    void ShowCardFeedList(const std::vector<CardFeedEntry>&, int, std::optional<bool>,
-                          bool) override {}
+    void ShowCardFeedList(const std::vector<CardFeedEntry>& entries, int selected,
+                          std::optional<bool>, bool) override {
+        cardFeeds_ = entries;
+        cardFeed_ = selected;
+    }
     void ErrorBox(const std::string& text) override { Say(text); }
     void WarningBox(const std::string& text) override { Say(text); }
     std::optional<mirandol::SettingsDialogValues> RunSettingsDialog(
@@ -97,7 +104,7 @@ class CliView : public mirandol::StationView {
     void ShowValidity(const std::string&, const std::string&, const std::string&, bool) override {}
     void ShowDeposit(bool, bool enabled) override { depositEnabled_ = enabled; }
     void ShowSeasonList(const std::vector<mirandol::issue::SeasonEntry>&, bool) override {}
-    bool CardFeedSelected() override { return false; }
+    bool CardFeedSelected() override { return cardFeed_ >= 0; }
     void FocusCardTypePicker(mirandol::issue::TariffPage) override {}
     void CreatePersonFields(const std::vector<mirandol::issue::TMasken>& fields) override;
     std::string PersonFieldValue(std::size_t index) override;
@@ -111,6 +118,29 @@ class CliView : public mirandol::StationView {
         return answerYes_;
     }
     void ShowOpenSales(std::int64_t, std::int64_t) override {}
+
+    // The pre-production page: pStatusWL is a message; "Stückzahl", the
+    // season and the card feed are what the command chose; tNextCard is
+    // played by the command (RunPreProduction); each card done writes a
+    // progress line to standard error.
+    void ShowPreProductionStatus(const std::string& text, mirandol::PanelColour) override {
+        Say(text);
+    }
+    std::string QuantityText() override { return quantity_; }
+    void FocusQuantity() override {}
+    int SelectedSeason() override { return season_; }
+    int SelectedCardFeed() override { return cardFeed_; }
+    void StartNextCardTimer() override { nextCardDue_ = true; }
+    void StopNextCardTimer() override { nextCardDue_ = false; }
+    void PreProductionCardDone(const mirandol::PreProducedCard& card) override;
+
+    void SetQuantity(std::string text) { quantity_ = std::move(text); }
+    void SelectSeason(int position) { season_ = position; }
+    void SelectCardFeed(int position) { cardFeed_ = position; }
+    const std::vector<CardFeedEntry>& cardFeeds() const { return cardFeeds_; }
+    int cardFeed() const { return cardFeed_; }
+    // Plays tNextCard until the run rests.
+    void RunPreProduction(mirandol::PreProduction& run);
 
     // What the command types into a person-data field.
     void SetPersonField(std::size_t index, std::string value) { fields_[index] = std::move(value); }
@@ -126,6 +156,10 @@ class CliView : public mirandol::StationView {
     bool waiting_ = false;
     int64_t waitingSince_ = 0;
     bool depositEnabled_ = false;
+    std::string quantity_ = "1";
+    int season_ = 0, cardFeed_ = -1;
+    std::vector<CardFeedEntry> cardFeeds_;
+    bool nextCardDue_ = false;
     std::string deviceType_, statusBar_, deviceVersion_;
     bool issueEnabled_ = false;
     bool reportUpdates_ = false;

@@ -38,4 +38,20 @@ nlohmann::ordered_json SaleJson(const store::SaleRecord& s) {
     return j;
 }
 
+nlohmann::ordered_json WhitelistJson(const store::WhitelistRecord& e) {
+    nlohmann::ordered_json j;
+    j["id"] = e.id;
+    j["qlid"] = e.qlid;
+    j["prod"] = e.prod.Iso();
+    j["chid"] = e.chid;
+    j["kcnr"] = e.kcnr;
+    j["tznr"] = e.tznr;
+    j["tpnr"] = e.tpnr;
+    j["fdat"] = e.fdat.Iso();
+    j["tdat"] = e.tdat.Iso();
+    j["lfdn"] = e.lfdn;
+    j["info"] = e.info;
+    return j;
+}
+
 }  // namespace mirandolcli

@@ -9,5 +9,7 @@
 namespace mirandolcli {
 
 nlohmann::ordered_json SaleJson(const store::SaleRecord& sale);
+// A pre-produced card (`whitelist` row) in the same form.
+nlohmann::ordered_json WhitelistJson(const store::WhitelistRecord& entry);
 
 }  // namespace mirandolcli

@@ -3,6 +3,8 @@
 // positions (top 72, labels 14 above), then validity, status and button.
 #include "issue_group.h"
 
+#include "panel_colour.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -43,16 +45,6 @@ QLabel* framedText(const char* name, QWidget* parent, QRect geometry) {
     l->setAlignment(Qt::AlignCenter);
     l->setGeometry(geometry);
     return l;
-}
-
-QColor panelColour(PanelColour colour, const QPalette& palette) {
-    switch (colour) {
-        case PanelColour::LightGreen: return QColor(0xAA, 0xFF, 0xA4);
-        case PanelColour::Green: return QColor(0x00, 0x80, 0x00);
-        case PanelColour::LightRed: return QColor(0xFF, 0xA4, 0xA4);
-        case PanelColour::ButtonFace: break;
-    }
-    return palette.color(QPalette::Button);
 }
 
 }  // namespace
@@ -141,9 +133,7 @@ void TIssueGroup::buildStatus() {
 
 void TIssueGroup::setStatusPanel(const QString& text, PanelColour colour) {
     pStatusText_->setText(text);
-    QPalette palette = pStatus_->palette();
-    palette.setColor(QPalette::Window, panelColour(colour, QApplication::palette()));
-    pStatus_->setPalette(palette);
+    SetPanelColour(*pStatus_, colour);
 }
 
 QString TIssueGroup::statusPanelText() const {

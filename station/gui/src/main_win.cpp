@@ -20,6 +20,7 @@
 
 #include "issue_group.h"
 #include "list_grid.h"
+#include "panel_colour.h"
 #include "station_formats.h"
 #include "update_status_line.h"
 #include "whitelist_tariff.h"
@@ -100,12 +101,20 @@ QWidget* TMainWin::buildWhitelistPage() {
     cbGetCard_ = named<QComboBox>("cbGetCard", page);
     chbAutoSlotChange_ =
         named<QCheckBox>("chbAutoSlotChange", "Automatischer Schachtwechsel", page);
+    feedRow->addWidget(new QLabel("Kartenzufuhr", page));
     feedRow->addWidget(cbGetCard_);
     feedRow->addWidget(chbAutoSlotChange_);
     feedRow->addStretch(1);
     layout->addLayout(feedRow);
     whitelistTariff_ = new TWhitelistTariff(page);
     layout->addWidget(whitelistTariff_);
+    pStatusWL_ = named<QLabel>("pStatusWL", page);
+    pStatusWL_->setFrameShape(QFrame::Panel);
+    pStatusWL_->setFrameShadow(QFrame::Sunken);
+    pStatusWL_->setAlignment(Qt::AlignCenter);
+    pStatusWL_->setAutoFillBackground(true);
+    pStatusWL_->setMinimumHeight(40);
+    layout->addWidget(pStatusWL_);
     sgWhitelist_ = new WhitelistGrid(page);
     layout->addWidget(sgWhitelist_, 1);
     connect(cbGetCard_, &QComboBox::currentIndexChanged, this, &TMainWin::cardFeedChosen);
@@ -192,6 +201,19 @@ void TMainWin::setCardFeedList(const QStringList& texts, const QList<int>& codes
     cbGetCard_->setCurrentIndex(selected);
     if (autoSlotChecked) chbAutoSlotChange_->setChecked(*autoSlotChecked);
     chbAutoSlotChange_->setEnabled(autoSlotEnabled);
+}
+
+void TMainWin::setPreProductionStatus(const QString& text, PanelColour colour) {
+    pStatusWL_->setText(text);
+    SetPanelColour(*pStatusWL_, colour);
+}
+
+QString TMainWin::preProductionStatus() const {
+    return pStatusWL_->text();
+}
+
+int TMainWin::selectedCardFeed() const {
+    return cbGetCard_->currentIndex();
 }
 
 void TMainWin::setStatusPanelText(const QString& text) {

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <optional>
 
+#include "station/issue_page_view.h"
+
 class QCheckBox;
 class QComboBox;
 class QDate;
@@ -56,6 +58,12 @@ class TMainWin : public QMainWindow {
     void setCardFeedList(const QStringList& texts, const QList<int>& codes, int selected,
                          std::optional<bool> autoSlotChecked, bool autoSlotEnabled);
 
+    // pStatusWL, the pre-production page's result line, and the card feed
+    // chosen there (-1: none).
+    void setPreProductionStatus(const QString& text, PanelColour colour);
+    QString preProductionStatus() const;
+    int selectedCardFeed() const;
+
     // The status panel of the issue page: its own text and two lines.
     void setStatusPanelText(const QString& text);
     QString statusPanelText() const;
@@ -107,6 +115,7 @@ class TMainWin : public QMainWindow {
     TWhitelistTariff* whitelistTariff_;
     QLabel *sbPanel0_, *sbPanel1_, *sbPanel2_;
     QComboBox* cbGetCard_;
+    QLabel* pStatusWL_;
     QCheckBox* chbAutoSlotChange_;
     SalesGrid* sgData_;
     WhitelistGrid* sgWhitelist_;

@@ -112,6 +112,15 @@ class StationShell : public QObject, public StationView {
     bool QuestionBox(const std::string& text) override;
     void ShowOpenSales(std::int64_t unconfirmed, std::int64_t unwritten) override;
 
+    // PreProductionView: the pre-production page and tNextCard.
+    void ShowPreProductionStatus(const std::string& text, PanelColour colour) override;
+    std::string QuantityText() override;
+    void FocusQuantity() override;
+    int SelectedSeason() override;
+    int SelectedCardFeed() override;
+    void StartNextCardTimer() override { tNextCard_.start(); }
+    void StopNextCardTimer() override { tNextCard_.stop(); }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -42,6 +42,9 @@ void StationShell::ConnectIssuePage() {
             [&page](int pos) { page.SelectCardType(TariffPage::PreProduction, pos); });
     connect(&row, &TWhitelistTariff::personTypeChosen, this,
             [&page](int pos) { page.SelectPersonType(TariffPage::PreProduction, pos); });
+    PreProduction& run = station_->preProduction();
+    connect(&row, &TWhitelistTariff::productionClicked, this, [&run] { run.btnProdClick(); });
+    connect(&tNextCard_, &QTimer::timeout, this, [&run] { run.tNextCardTimer(); });
     connect(waiting_.get(), &TWinWaiting::closed, this, [this] { SetMainWindowEnabled(true); });
     connect(standort_.get(), &TWinStandort::testPrintRequested, this, [this, &page] {
         const SettingsDialogValues v = standort_->values();
@@ -177,6 +180,26 @@ bool StationShell::QuestionBox(const std::string& text) {
 
 void StationShell::ShowOpenSales(std::int64_t unconfirmed, std::int64_t unwritten) {
     mainWin_->showOpenSales(unconfirmed, unwritten);
+}
+
+void StationShell::ShowPreProductionStatus(const std::string& text, PanelColour colour) {
+    mainWin_->setPreProductionStatus(q(text), colour);
+}
+
+std::string StationShell::QuantityText() {
+    return s(mainWin_->whitelistTariff().quantityText());
+}
+
+void StationShell::FocusQuantity() {
+    mainWin_->whitelistTariff().focusQuantity();
+}
+
+int StationShell::SelectedSeason() {
+    return mainWin_->whitelistTariff().selectedSeason();
+}
+
+int StationShell::SelectedCardFeed() {
+    return mainWin_->selectedCardFeed();
 }
 
 }  // namespace mirandol

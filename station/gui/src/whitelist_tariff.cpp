@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "tariff_pickers.h"
@@ -22,13 +23,31 @@ TWhitelistTariff::TWhitelistTariff(QWidget* parent) : QWidget(parent) {
     };
     cbLiKaWL_ = combo("cbLiKaWL", "Gültigkeitsdauer");
     cbReKaWL_ = combo("cbReKaWL", "Typ");
-    cbSaisonWL_ = combo("cbSaisonWL", "Saison");
+    cbSaisonWL_ = combo("cbSaisonWL", "Saisonzeitraum");
+    row->addWidget(new QLabel("Stückzahl", this));
+    eStueck_ = named<QLineEdit>("eStueck", "1", this);
+    eStueck_->setMaximumWidth(60);
+    row->addWidget(eStueck_);
     btnProd_ = named<QPushButton>("btnProd", "Vorproduzieren", this);
     btnProd_->setEnabled(false);
     row->addWidget(btnProd_);
     row->addStretch(1);
     connect(cbLiKaWL_, &QComboBox::activated, this, &TWhitelistTariff::cardTypeChosen);
     connect(cbReKaWL_, &QComboBox::activated, this, &TWhitelistTariff::personTypeChosen);
+    connect(btnProd_, &QPushButton::clicked, this, &TWhitelistTariff::productionClicked);
+}
+
+int TWhitelistTariff::selectedSeason() const {
+    return cbSaisonWL_->currentIndex();
+}
+
+QString TWhitelistTariff::quantityText() const {
+    return eStueck_->text();
+}
+
+void TWhitelistTariff::focusQuantity() {
+    eStueck_->setFocus();
+    eStueck_->selectAll();
 }
 
 void TWhitelistTariff::fillPickers(const issue::TariffLists& lists, int cardType, int personType) {

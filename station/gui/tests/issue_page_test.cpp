@@ -1,6 +1,7 @@
 // The issue page in the running station, offscreen: typing the holder's
 // data, "Karte &ausstellen" against server-sim and device-sim, the box for a
 // missing field, and "abbrechen" in the waiting window.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -136,6 +137,51 @@ class IssuePageTest : public QObject {
         QCOMPARE(child<QLabel>("pStatusText")->text(), QString());
         QCOMPARE(shell->station().deviceHandle(), -1);
         QVERIFY(server->tickets().size() == 3);  // only the profile's preset tickets
+    }
+
+    // "Vorproduktion", a "Stückzahl" that is no number, then two cards
+    // through tNextCard; "Mirandol" leads back.
+    void preProductionPage() {
+        QTest::mouseClick(child<QPushButton>("btnWhitelist"), Qt::LeftButton);
+        QVERIFY(child<QWidget>("tsWhitelist")->isVisible());
+        QCOMPARE(shell->station().settings().Ansicht, 1);
+        choose("cbLiKaWL", "Saisonkarte");
+        QVERIFY(child<QComboBox>("cbSaisonWL")->count() > 0);
+        auto* prod = child<QPushButton>("btnProd");
+        QVERIFY(prod->isEnabled());
+        auto* quantity = child<QLineEdit>("eStueck");
+        QCOMPARE(quantity->text(), QString("1"));
+
+        quantity->setText("x");
+        QTest::mouseClick(prod, Qt::LeftButton);
+        QCOMPARE(shell->mainWin().focusWidget(), quantity);
+        QVERIFY(!shell->station().preProduction().running());
+
+        quantity->setText("2");
+        device->command("carrier present 6 5001");
+        // The operator lays the next card on the reader when asked to.
+        QTimer operatorHand;
+        connect(&operatorHand, &QTimer::timeout, this, [this] {
+            auto* prompt = shell->waiting().findChild<QLabel*>("labKarteBitte");
+            if (prompt && prompt->text() == "Bitte die nächste Karte auflegen")
+                device->command("carrier present 6 5002");
+        });
+        operatorHand.start(10);
+        QTest::mouseClick(prod, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->station().preProduction().running(), 30000);
+        QCOMPARE(shell->station().preProduction().produced(), 2);
+        const auto registered = server->whitelist();
+        QCOMPARE(registered.size(), std::size_t(2));
+        QCOMPARE(child<QLabel>("pStatusWL")->text(),
+                 QString("Karte 6-5002 vorproduziert, Nr. %1").arg(registered.back()["lfdn"].get<int>()));
+        QCOMPARE(child<QLabel>("pStatusWL")->palette().color(QPalette::Window), QColor(0xAA, 0xFF, 0xA4));
+        QCOMPARE(child<QAbstractItemView>("sgWhitelist")->model()->rowCount(), 2);
+        QVERIFY(!shell->waiting().isVisible());
+        QVERIFY(shell->mainWin().centralWidget()->isEnabled());
+
+        QTest::mouseClick(child<QPushButton>("btnMirandol"), Qt::LeftButton);
+        QVERIFY(child<QWidget>("tsMirandol")->isVisible());
+        QCOMPARE(shell->station().settings().Ansicht, 0);
     }
 };
 

@@ -120,7 +120,7 @@ class StationShellTest : public QObject {
 
     // "&Report" with a layout file that has an error: the operator reads why,
     // and the built-in layout shows the list in the preview. The page
-    // buttons switch the pages and keep the choice.
+    // buttons keep the page shown in "Ansicht".
     void reportButtonAndPageButtons() {
         Folder folder("GerType=7\r\nQLID=0\r\n");
         std::ofstream(folder.dir / "Datenreport.fr3")
@@ -138,9 +138,14 @@ class StationShellTest : public QObject {
         QVERIFY(error.text.endsWith("Der Report wird mit der eingebauten Vorlage erstellt."));
         QVERIFY(preview.done);
 
-        shell.mainWin().findChild<QPushButton*>("btnWhitelist")->click();
-        QCOMPARE(shell.mainWin().currentPage(), 1);
-        QCOMPARE(shell.station().settings().Ansicht, 1);
+        // Without a login nothing allows pre-production: "Vorproduktion" is
+        // hidden and does nothing (the pre-production page itself is tested
+        // with a login in issue_page_test).
+        auto* whitelist = shell.mainWin().findChild<QPushButton*>("btnWhitelist");
+        QVERIFY(!whitelist->isVisible());
+        whitelist->click();
+        QCOMPARE(shell.mainWin().currentPage(), 0);
+        QCOMPARE(shell.station().settings().Ansicht, 0);
         shell.mainWin().findChild<QPushButton*>("btnMirandol")->click();
         QCOMPARE(shell.mainWin().currentPage(), 0);
         std::ifstream in(folder.dir / "Mirandol.ini");

@@ -40,6 +40,9 @@ struct CommandContext {
     bool StartStation();
     // The main window's first activation: login, re-sending, lists.
     void ActivateStation();
+    // Both, for a command that needs the login: the logged-in station, or
+    // none with `problem` saying why not.
+    mirandol::Station* StartLoggedIn(std::string& problem);
     CliStation& station() { return *station_; }
     CliView& view();
 

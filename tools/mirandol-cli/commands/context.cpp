@@ -18,4 +18,17 @@ void CommandContext::ActivateStation() {
     station_->Activate();
 }
 
+mirandol::Station* CommandContext::StartLoggedIn(std::string& problem) {
+    if (!StartStation()) {
+        problem = "the station ended at start-up";
+        return nullptr;
+    }
+    ActivateStation();
+    if (!station_->station().loggedIn()) {
+        problem = "not logged in";
+        return nullptr;
+    }
+    return &station_->station();
+}
+
 }  // namespace mirandolcli

@@ -58,10 +58,10 @@ bool fail(CommandContext& c, const std::string& problem) {
 
 bool run(CommandContext& c) {
     const Request r = readArguments(c.args);
-    if (!c.StartStation()) return fail(c, "the station ended at start-up");
-    c.ActivateStation();
-    mirandol::Station& station = c.station().station();
-    if (!station.loggedIn()) return fail(c, "not logged in");
+    std::string problem;
+    mirandol::Station* started = c.StartLoggedIn(problem);
+    if (!started) return fail(c, problem);
+    mirandol::Station& station = *started;
     mirandol::IssuePage& page = station.issuePage();
 
     const int cardType = position(page.lists().cardTypes, r.cardType);

@@ -9,6 +9,7 @@ extern const Command kResend;
 extern const Command kUpdateCheck;
 extern const Command kSales;
 extern const Command kReport;
+extern const Command kPreproduce;
 
 namespace {
 const Command* const kCommands[] = {
@@ -17,6 +18,7 @@ const Command* const kCommands[] = {
     &kResend,
     &kSales,
     &kReport,
+    &kPreproduce,
     &kUpdateCheck,
 };
 }  // namespace

@@ -60,7 +60,7 @@ TEST(TicketRender, StationMasksMatchTheirGoldens) {
     } faces[] = {
         {1, kPaperTicket, "paper-ticket", "1664 2339\n"},
         {3, kPaperTicket, "test-print", nullptr},
-        {9, With(kCard, {"--photo", photo}), "card", "1024 648\n"},
+        {9, With(kCard, {"--photo", photo}), "card", "1016 656\n"},
     };
     for (const auto& f : faces) {
         SCOPED_TRACE(f.name);

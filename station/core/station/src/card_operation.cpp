@@ -16,12 +16,16 @@ CardOperation::~CardOperation() {
 bool CardOperation::Connect() {
     connected_ = station_.ConnectDevice();
     if (connected_) return true;
-    StationView& view = station_.view();
-    view.SetIssueStatusLines("", "");
-    view.ShowIssueStatus(issue::Format("Verbindungsfehler %d", station_.lastResult()),
-                         PanelColour::LightRed);
-    station_.StartTimerTimer();
+    ReportConnectFailure(station_);
     return false;
+}
+
+void CardOperation::ReportConnectFailure(Station& station) {
+    StationView& view = station.view();
+    view.SetIssueStatusLines("", "");
+    view.ShowIssueStatus(issue::Format("Verbindungsfehler %d", station.lastResult()),
+                         PanelColour::LightRed);
+    station.StartTimerTimer();
 }
 
 int CardOperation::IssueFeed(int deviceType, bool externalAntenna) {

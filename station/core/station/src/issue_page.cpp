@@ -63,6 +63,7 @@ void IssuePage::cbLiKaChange(std::string_view sender) {
         view_.ShowValidity(d.fromTime, d.validToCaption, validTo_, !selected);
         view_.SetIssueEnabled(selected);
     }
+    if (page == TariffPage::PreProduction) seasons_ = d.seasons;
     view_.ShowSeasonList(d.seasons, !d.seasons.empty() && view_.CardFeedSelected());
 }
 

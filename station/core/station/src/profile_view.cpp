@@ -35,8 +35,7 @@ void Station::RefreshProfileView(bool fillLists) {
                   member.c_str());
     view_.SetCaption(caption);
 
-    const bool preProduction =
-        soap_ && soap_->Profile().settings.opos == 1 && type != gtWindowsPrinter;
+    const bool preProduction = PreProductionAllowed();
     view_.ShowProfileButtons(preProduction, type != gtWindowsPrinter);
 
     if (preProduction) {
@@ -68,10 +67,18 @@ void Station::RefreshProfileView(bool fillLists) {
     if (fillLists) issuePage_->FillTariffLists();
 }
 
+bool Station::PreProductionAllowed() const {
+    return soap_ && soap_->Profile().settings.opos == 1 && settings_.GerType != gtWindowsPrinter;
+}
+
 void Station::SwitchPage(int page) {
+    if (page == 1 && !PreProductionAllowed()) return;
     settings_.Ansicht = page == 1 ? 1 : 0;
-    WriteSettingInt(settingsFile(), "Ansicht", settings_.Ansicht);
     view_.ShowPage(settings_.Ansicht);
+    WriteSettingInt(settingsFile(), "Ansicht", settings_.Ansicht);
+    issuePage_->SetShownPage(settings_.Ansicht == 1 ? issue::TariffPage::PreProduction
+                                                    : issue::TariffPage::Issue);
+    issuePage_->cbLiKaChange({});
 }
 
 }  // namespace mirandol

@@ -50,6 +50,7 @@ Station::Station(StationView& view, StationEnvironment env)
     store_.SetStatusListener(
         [this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
+    preProduction_ = std::make_unique<PreProduction>(*this, view_);
 }
 
 Station::~Station() = default;
@@ -82,6 +83,7 @@ void Station::FormCreate() {
     if (store_.OpenSalesStore(env_.folder)) {
         store_.SetBusyTimeout(kStoreBusyTimeoutMs);
         issuePage_->OpenJournal();
+        preProduction_->OpenJournal();
         SalesChanged();
     } else {
         startupErrors_ |= seDatabase;

@@ -248,6 +248,28 @@ struct RecordingView : StationView {
         unconfirmed = u;
         unwritten = w;
     }
+
+    // The pre-production page: "Stückzahl", the season and card feed
+    // selected (the card feed as the station showed it), pStatusWL, the
+    // cards reported and tNextCard.
+    std::string quantity = "1";
+    int seasonSelected = 0;
+    std::string preProductionStatus;
+    PanelColour preProductionColour = PanelColour::ButtonFace;
+    int quantityFocused = 0;
+    bool nextCardTimer = false;
+    std::vector<PreProducedCard> preProduced;
+    void ShowPreProductionStatus(const std::string& text, PanelColour colour) override {
+        preProductionStatus = text;
+        preProductionColour = colour;
+    }
+    std::string QuantityText() override { return quantity; }
+    void FocusQuantity() override { ++quantityFocused; }
+    int SelectedSeason() override { return seasons.empty() ? -1 : seasonSelected; }
+    int SelectedCardFeed() override { return cardFeedSelected; }
+    void StartNextCardTimer() override { nextCardTimer = true; }
+    void StopNextCardTimer() override { nextCardTimer = false; }
+    void PreProductionCardDone(const PreProducedCard& card) override { preProduced.push_back(card); }
 };
 
 }  // namespace mirandol

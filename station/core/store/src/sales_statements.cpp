@@ -23,6 +23,8 @@ const char kSaleByCarrier[] =
 const char kSaleById[] = "select * from verkauf where id=?";
 const char kWhitelistList[] = "select * from whitelist where qlid=? order by prod";
 const char kWhitelistById[] = "select * from whitelist where id=?";
+const char kWhitelistByCarrier[] =
+    "select * from whitelist where qlid=? and chid=? and kcnr=? order by id desc limit 1";
 
 SqlValue integer(std::int64_t v) {
     return SqlValue{v};
@@ -187,9 +189,20 @@ std::optional<RowSet> SalesStore::WhitelistList(std::int32_t qlid) {
 }
 
 std::optional<WhitelistRecord> SalesStore::FindWhitelistEntry(std::int64_t id) {
+    return findWhitelistEntry(kWhitelistById, {integer(id)});
+}
+
+std::optional<WhitelistRecord> SalesStore::FindWhitelistEntryByCarrier(std::int32_t qlid,
+                                                                       std::int32_t chid,
+                                                                       const std::string& kcnr) {
+    return findWhitelistEntry(kWhitelistByCarrier, {integer(qlid), integer(chid), kcnr});
+}
+
+std::optional<WhitelistRecord> SalesStore::findWhitelistEntry(const char* statement,
+                                                              std::vector<SqlValue> params) {
     if (!q1_) return std::nullopt;
     q1_->Close();
-    q1_->SetStatement(kWhitelistById, {integer(id)});
+    q1_->SetStatement(statement, std::move(params));
     if (!q1_->Open()) {
         failed(*q1_);
         return std::nullopt;

@@ -48,6 +48,7 @@ constexpr std::array<UpgradeColumn, 10> kUpgradeColumns{{
 const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS verkauf_qlid_prod ON verkauf (qlid, prod)",
     "CREATE INDEX IF NOT EXISTS verkauf_kcnr ON verkauf (kcnr)",
+    "CREATE INDEX IF NOT EXISTS whitelist_carrier ON whitelist (qlid, chid, kcnr)",
 };
 
 bool isIdentifier(const std::string& name) {

@@ -18,7 +18,9 @@
 // Each printed card is written to "card-NNNN.png" in the device's face
 // folder (control "output DIR"). Controls: "trays N N N" (cards per tray),
 // "card-in" (a card in the printing position), "scan TEXT" (the next
-// barcode read).
+// barcode read), "tray-cards on|off" (each card taken from a tray is a chip
+// card of its own, chip 25 with serials 0x20000001, 0x20000002, ... in feed
+// order: it lies in the reader's field until it is ejected).
 #include <filesystem>
 #include <vector>
 
@@ -84,10 +86,9 @@ class UsbCoderModule : public Module {
             case 0x11:
                 return print(device, d);
             case 0x17:
-                return ticket(d);
+                return ticket(device, d);
             case 0x18:
-                inPosition_ = false;
-                ++ejected_;
+                eject(device);
                 return done();
             case 0x1D:
                 return answerThenDone(kPositionAnswer, Bytes{0, inPosition_, 0, 0, 0, 0});
@@ -126,6 +127,10 @@ class UsbCoderModule : public Module {
             scan_ = w[1];
             return true;
         }
+        if (w[0] == "tray-cards" && w.size() == 2) {
+            trayCards_ = w[1] == "on";
+            return true;
+        }
         (void)reply;
         return false;
     }
@@ -134,6 +139,7 @@ class UsbCoderModule : public Module {
         help.push_back("trays N [N [N]] - cards in each tray of the USB coder");
         help.push_back("card-in - put a card into the USB coder's printing position");
         help.push_back("scan TEXT - what the USB coder's barcode reader sees next");
+        help.push_back("tray-cards on|off - each card from a tray is a carrier of its own");
     }
 
     void show(std::vector<std::string>& lines) const override {
@@ -151,14 +157,22 @@ class UsbCoderModule : public Module {
         lines.push_back("last-side " + std::to_string(lastSide_));
         lines.push_back("last-feed " + std::to_string(lastFeed_));
         lines.push_back("last-png " + lastPng_);
+        lines.push_back("tray-cards-fed " + std::to_string(trayCardsFed_));
     }
 
     void loadState(const nlohmann::json& state) override {
         if (!state.is_object()) return;
         trays_ = state.value("trays", trays_);
         printed_ = state.value("printed", 0);
+        trayCards_ = state.value("trayCards", false);
+        trayCardsFed_ = state.value("trayCardsFed", 0u);
     }
-    nlohmann::json saveState() const override { return {{"trays", trays_}, {"printed", printed_}}; }
+    nlohmann::json saveState() const override {
+        return {{"trays", trays_},
+                {"printed", printed_},
+                {"trayCards", trayCards_},
+                {"trayCardsFed", trayCardsFed_}};
+    }
 
     void reset() override {
         layer_.clear();
@@ -204,12 +218,32 @@ class UsbCoderModule : public Module {
         return done();
     }
 
-    UsbReply ticket(ByteView d) {
+    // The card in the printing position leaves; a tray card takes its chip
+    // out of the reader's field.
+    void eject(Device& device) {
+        if (inPosition_ && trayCardInPosition_) carrierControl(device, {"carrier", "remove"});
+        inPosition_ = trayCardInPosition_ = false;
+        ++ejected_;
+    }
+
+    // A fresh chip card in the reader's field (the carrier module keeps it).
+    void presentTrayCard(Device& device) {
+        ++trayCardsFed_;
+        carrierControl(device, {"carrier", "present", "25", std::to_string(0x20000000u + trayCardsFed_)});
+        trayCardInPosition_ = true;
+        device.stateChanged();
+    }
+
+    static void carrierControl(Device& device, const std::vector<std::string>& words) {
+        ControlReply reply;
+        if (Module* carriers = device.module("carrier")) carriers->control(device, words, reply);
+    }
+
+    UsbReply ticket(Device& device, ByteView d) {
         if (d.size() < 3) return error(1);
         if (d[0] == 0 && d[1] == 2) {
             if (d[2] == 3) ++cleanings_;
-            inPosition_ = false;
-            ++ejected_;
+            eject(device);
             return done();
         }
         lastFeed_ = d[0];
@@ -224,6 +258,7 @@ class UsbCoderModule : public Module {
             return error(kTrayEmpty);
         --trays_[static_cast<size_t>(tray)];
         inPosition_ = true;
+        if (trayCards_) presentTrayCard(device);
         return done();
     }
 
@@ -244,6 +279,8 @@ class UsbCoderModule : public Module {
     CardFace layer_;
     std::vector<int> trays_{50, 50};
     bool inPosition_ = false;
+    bool trayCards_ = false, trayCardInPosition_ = false;
+    unsigned trayCardsFed_ = 0;
     int printed_ = 0, erased_ = 0, ejected_ = 0, cleanings_ = 0, imageSlices_ = 0;
     int printStrobe_ = 0, eraseStrobe_ = 0, lastSide_ = 0, lastFeed_ = -1;
     std::string scan_, lastPng_;

@@ -33,6 +33,9 @@ class CardOperation {
     // cleared, the status panel shows "Verbindungsfehler %d" on light red
     // and the start timer's handler opens the settings dialog; false.
     bool Connect();
+    // What Connect shows when the device is not ready (also for a run of
+    // cards that keeps the device open itself).
+    static void ReportConnectFailure(Station& station);
 
     // The card feed a card is issued, renewed or reprinted with: the internal
     // antenna of the Readomat readers; for the other devices the external

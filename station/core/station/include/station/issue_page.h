@@ -81,6 +81,8 @@ class IssuePage {
         return choice_[static_cast<std::size_t>(page)];
     }
     std::int32_t lfdn() const { return lfdn_; }
+    // The seasons cbSaisonWL shows (the pre-production page's last change).
+    const std::vector<issue::SeasonEntry>& seasons() const { return seasons_; }
     const std::vector<issue::TMasken>& personFields() const { return fields_; }
     // The row id of the last sale this page stored (-1: none).
     std::int64_t lastSaleId() const { return lastSaleId_; }
@@ -103,6 +105,7 @@ class IssuePage {
     std::array<issue::TariffChoice, 2> choice_{};
     issue::TariffPage shownPage_ = issue::TariffPage::Issue;
     std::int32_t lfdn_ = -1;
+    std::vector<issue::SeasonEntry> seasons_;
     std::string validTo_;  // pTo keeps its text while no row applies
     std::int64_t lastSaleId_ = -1;
     std::int32_t entitlementLayer_ = -1;

@@ -24,6 +24,7 @@
 #include "settings/station_settings.h"
 #include "station/software_update.h"
 #include "station/issue_page.h"
+#include "station/pre_production.h"
 #include "station/station_view.h"
 #include "store/sales_store.h"
 
@@ -106,6 +107,8 @@ class Station {
 
     // The issue page's logic (tariffs, person data, the issue workflow).
     IssuePage& issuePage() { return *issuePage_; }
+    // The pre-production page's run.
+    PreProduction& preProduction() { return *preProduction_; }
 
     // The sales report of the list as shown. The station's "Datenreport.fr3"
     // replaces the built-in layout; one that cannot be used is reported and
@@ -113,8 +116,12 @@ class Station {
     report::SalesReport PrepareSalesReport();
     // "&Report": that report in its preview.
     void btnReportClick();
-    // "Vorproduktion" (1) and "Mirandol" (0): page and buttons, kept in "Ansicht".
+    // btnWhitelistClick (1, only while pre-production is allowed) and
+    // btnMirandolClick (0): page and buttons, kept in "Ansicht" at once,
+    // then cbLiKaChange for the page shown.
     void SwitchPage(int page);
+    // Whether the login profile allows pre-production on this device type.
+    bool PreProductionAllowed() const;
 
     // State shared with the windows and the card workflows.
     StationSettings& settings() { return settings_; }
@@ -123,6 +130,7 @@ class Station {
     std::filesystem::path settingsFile() const { return env_.folder / kSettingsFileName; }
     int32_t deviceHandle() const { return deviceHandle_; }
     int32_t lastResult() const { return lastResult_; }
+    void SetLastResult(int32_t result) { lastResult_ = result; }
     bool deviceInitialised() const { return deviceInitialised_; }
     const std::string& deviceVersion() const { return deviceVersion_; }
     int32_t hopperCount() const { return hopperCount_; }
@@ -153,6 +161,7 @@ class Station {
     lists::SalesLists lists_;
     std::unique_ptr<server::TQuilletSOAP> soap_;
     std::unique_ptr<IssuePage> issuePage_;
+    std::unique_ptr<PreProduction> preProduction_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
     SoftwareUpdate updates_;
 

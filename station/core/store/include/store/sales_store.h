@@ -188,6 +188,11 @@ class SalesStore {
     // The pre-production list, oldest first. None on a store error.
     std::optional<RowSet> WhitelistList(std::int32_t qlid);
     std::optional<WhitelistRecord> FindWhitelistEntry(std::int64_t id);
+    // The newest pre-produced card of this member with this carrier type and
+    // serial; none when not found or on a store error.
+    std::optional<WhitelistRecord> FindWhitelistEntryByCarrier(std::int32_t qlid,
+                                                               std::int32_t chid,
+                                                               const std::string& kcnr);
 
     // The current row of a sales list or whitelist result as a record (for
     // many rows of one result, use one SaleReader).
@@ -205,6 +210,8 @@ class SalesStore {
     bool ensureSchema();
     void convertLegacyTexts(const std::filesystem::path& file);
     std::int64_t readNewId();
+    std::optional<WhitelistRecord> findWhitelistEntry(const char* statement,
+                                                      std::vector<SqlValue> params);
     bool failed(const TMyQuery& query);
 
     const common::Clock& clock_;
