@@ -22,7 +22,7 @@ std::string usageText() {
     std::string text =
         "usage: mirandol-cli [--home DIR] [--yes] [--timeout SECONDS] COMMAND [ARGS ...]\n"
         "       mirandol-cli --help | --version\n"
-        "  --home DIR         the station folder (else MIRANDOL_HOME, else the program's folder)\n"
+        "  --home DIR         the station folder (else MIRANDOL_HOME, else the station's own)\n"
         "  --yes              answer the station's questions with Yes (else No)\n"
         "  --timeout SECONDS  a card wait ends after this as if aborted (default 30)\n"
         "commands:\n";

@@ -2,8 +2,8 @@
 // writing a track under an application and company ID, deleting a layer.
 //
 // Tracks are laid out by a data-carrier mask table: the file named by
-// ZRTOOL_TDF, else the built-in table of the build (../data/builtin.tdf next
-// to this program).
+// ZRTOOL_TDF, else the built-in table of the installed tree, else that of the
+// build (../data/builtin.tdf next to this program).
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/install_paths.h"
 #include "zorlink32.h"
 #include "zrtool.h"
 
@@ -23,8 +24,9 @@ constexpr int32_t kLimitMs = 2000;
 
 std::filesystem::path maskTablePath() {
     if (const char* path = std::getenv("ZRTOOL_TDF"); path && *path) return path;
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto self = common::ExecutablePath();
+    const auto installed = common::InstalledDataFolder(self);
+    if (!installed.empty()) return installed / "builtin.tdf";
     return self.parent_path().parent_path() / "data" / "builtin.tdf";
 }
 
