@@ -1,5 +1,7 @@
 # Shared build helpers. Every component uses these instead of ad-hoc flags.
 
+include(MirandolInstall)
+
 # Warnings for our own code.
 function(mirandol_warnings target)
   target_compile_options(${target} PRIVATE

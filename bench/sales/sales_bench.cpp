@@ -51,6 +51,7 @@ struct NullView : mirandol::lists::ListsView {
         sales = l;
     }
     void SalesRowChanged(std::size_t) override {}
+    void SalesRowSelected(std::size_t) override {}
     void ShowWhitelist(std::shared_ptr<const mirandol::lists::WhitelistList>,
                        std::size_t) override {}
     void WhitelistEntryAppended(std::size_t) override {}

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "common/diagnostics.h"
@@ -100,13 +99,6 @@ TEST(Registry, WithoutHomeNoSharedFolder) {
               fs::path(me->pw_dir) / ".config" / "mirandol" / "registry.ini");
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Collects diagnostic notes for one scope.
 struct CapturedNotes {
     std::vector<std::string> notes;
@@ -133,7 +125,7 @@ TEST(Registry, IgnoresFilesOthersCouldWrite) {
         ::chmod(user.c_str(), mode);
         EXPECT_EQ(reg.readDword("SOFTWARE\\Norvale\\Mirandol", "SoapVerifyPeer"), 1u) << mode;
         EXPECT_FALSE(reg.writeString("SOFTWARE\\Norvale\\Mirandol", "CryptKey", "x")) << mode;
-        EXPECT_EQ(readFile(user), planted);
+        EXPECT_EQ(testsupport::ReadFile(user), planted);
     }
     ASSERT_EQ(captured.notes.size(), 1u);  // noted once, not at every read
     EXPECT_EQ(captured.notes[0],

@@ -1,5 +1,7 @@
 #include "cli_fixture.h"
 
+#include <signal.h>
+
 #include <fstream>
 
 #include "settings/norva_crypt.h"
@@ -56,6 +58,54 @@ std::unique_ptr<testsupport::ChildProcess> CliFixture::start(const std::vector<s
     all.insert(all.end(), args.begin(), args.end());
     return std::make_unique<testsupport::ChildProcess>(testsupport::binPath("mirandol-cli").string(),
                                                        all, environment());
+}
+
+void CliFixture::killWhen(const std::vector<std::string>& args,
+                          const std::function<bool()>& reached) {
+    auto cli = start(args);
+    std::string output;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!reached() && std::chrono::steady_clock::now() < bound) {
+        ASSERT_TRUE(cli->running()) << "it ended before the moment to kill it: " << output;
+        output += cli->readAvailable(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(reached());
+    ::kill(cli->pid(), SIGKILL);
+    ASSERT_TRUE(cli->waitForExit(std::chrono::seconds(10)).has_value());
+}
+
+std::vector<store::SaleRecord> CliFixture::storedSales() {
+    store::SalesStore s;
+    EXPECT_TRUE(s.OpenSalesStore(home.path()));
+    std::vector<store::SaleRecord> sales;
+    auto rows = s.SalesList(server->qlid());
+    for (rows->First(); !rows->Eof(); rows->Next())
+        sales.push_back(store::SalesStore::SaleFromRow(*rows));
+    return sales;
+}
+
+std::optional<store::SaleRecord> CliFixture::storedSale(std::int64_t id) {
+    store::SalesStore s;
+    EXPECT_TRUE(s.OpenSalesStore(home.path()));
+    return s.FindSaleById(id);
+}
+
+int CliFixture::serverRequests(const std::string& op) {
+    int n = 0;
+    for (const auto& r : server->requests()) n += r["op"] == op;
+    return n;
+}
+
+bool contains(const nlohmann::json& messages, const std::string& text) {
+    for (const auto& m : messages)
+        if (m == text) return true;
+    return false;
+}
+
+bool mentions(const nlohmann::json& messages, const std::string& part) {
+    for (const auto& m : messages)
+        if (m.is_string() && m.get<std::string>().find(part) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace clitest

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "devicesim/device_sim.h"
 #include "serversim/server_sim.h"
+#include "store/sales_store.h"
 #include "testsupport/child_process.h"
 #include "testsupport/test_paths.h"
 
@@ -43,6 +46,22 @@ class CliFixture : public ::testing::Test {
     // The same, started in the background (for killing it).
     std::unique_ptr<testsupport::ChildProcess> start(const std::vector<std::string>& args);
     std::map<std::string, std::string> environment() const;
+
+    // Starts mirandol-cli with `args` in the background and kills it
+    // (SIGKILL) as soon as `reached` holds, looking between reads of its
+    // output; at most a minute.
+    void killWhen(const std::vector<std::string>& args, const std::function<bool()>& reached);
+
+    // The store as the next start finds it: this member's sales (newest
+    // first), or one sale.
+    std::vector<store::SaleRecord> storedSales();
+    std::optional<store::SaleRecord> storedSale(std::int64_t id);
+    // How many requests of `op` server-sim got.
+    int serverRequests(const std::string& op);
 };
+
+// Whether `messages` holds `text`, or a message that contains it.
+bool contains(const nlohmann::json& messages, const std::string& text);
+bool mentions(const nlohmann::json& messages, const std::string& part);
 
 }  // namespace clitest

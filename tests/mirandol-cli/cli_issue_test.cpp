@@ -1,8 +1,6 @@
 // Selling through mirandol-cli, and killing it (SIGKILL) in the middle of a
 // sale: what the store holds afterwards, what the next start shows, and that
 // the server produces each ticket once.
-#include <signal.h>
-
 #include <fstream>
 
 #include "cli_fixture.h"
@@ -18,27 +16,12 @@ const std::vector<std::string> kSale{"issue",   "--card-type", "Tageskarte", "--
                                      "Erwachsener", "--field",  "NACHNAME=O'Neill",
                                      "--field", "VORNAME=Eva", "--field", "GESCHLECHT=weiblich"};
 
-bool contains(const nlohmann::json& messages, const std::string& text) {
-    for (const auto& m : messages)
-        if (m == text) return true;
-    return false;
-}
-
 class CliSale : public CliFixture {
   protected:
     void SetUp() override {
         startServer();
         startDevice();
         writeStation(gtReadomatV2i);
-    }
-    // The store as the next start finds it.
-    std::vector<store::SaleRecord> storedSales() {
-        store::SalesStore s;
-        EXPECT_TRUE(s.OpenSalesStore(home.path()));
-        std::vector<store::SaleRecord> sales;
-        auto rows = s.SalesList(server->qlid());
-        for (rows->First(); !rows->Eof(); rows->Next()) sales.push_back(store::SalesStore::SaleFromRow(*rows));
-        return sales;
     }
     std::size_t recordedRequests() {
         store::SalesStore s;
@@ -47,25 +30,7 @@ class CliSale : public CliFixture {
         journal.Open();
         return journal.Pending(server->qlid()).size();
     }
-    int serverRequests(const std::string& op) {
-        int n = 0;
-        for (const auto& r : server->requests()) n += r["op"] == op;
-        return n;
-    }
-    // Starts a sale in the background and kills it as soon as `reached` holds
-    // (waiting at most a minute, on the program's output between looks).
-    void killSaleWhen(const std::function<bool()>& reached) {
-        auto cli = start(kSale);
-        std::string output;
-        const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!reached() && std::chrono::steady_clock::now() < bound) {
-            ASSERT_TRUE(cli->running()) << "the sale ended before the moment to kill it: " << output;
-            output += cli->readAvailable(std::chrono::milliseconds(20));
-        }
-        ASSERT_TRUE(reached());
-        ::kill(cli->pid(), SIGKILL);
-        ASSERT_TRUE(cli->waitForExit(std::chrono::seconds(10)).has_value());
-    }
+    void killSaleWhen(const std::function<bool()>& reached) { killWhen(kSale, reached); }
 };
 
 TEST_F(CliSale, SellsACard) {

@@ -119,6 +119,20 @@ class CliView : public mirandol::StationView {
     }
     void ShowOpenSales(std::int64_t, std::int64_t) override {}
 
+    // The card maintenance: the card information window's fields are kept
+    // for the output; the cancel question is a question like the others.
+    void ShowCardInfo(const mirandol::maintenance::CardInfoFields& fields) override {
+        cardInfo_.Update(fields);
+        cardInfoShown_ = true;
+    }
+    void ClearSearchText() override {}
+    void SelectSearchText() override {}
+    bool WarningQuestion(const std::string& text) override { return QuestionBox(text); }
+    // The card information window's fields when it opened; none when not.
+    std::optional<mirandol::maintenance::CardInfoFields> cardInfo() const {
+        if (!cardInfoShown_) return std::nullopt;
+        return cardInfo_;
+    }
     // The pre-production page: pStatusWL is a message; "Stückzahl", the
     // season and the card feed are what the command chose; tNextCard is
     // played by the command (RunPreProduction); each card done writes a
@@ -156,6 +170,8 @@ class CliView : public mirandol::StationView {
     bool waiting_ = false;
     int64_t waitingSince_ = 0;
     bool depositEnabled_ = false;
+    mirandol::maintenance::CardInfoFields cardInfo_;
+    bool cardInfoShown_ = false;
     std::string quantity_ = "1";
     int season_ = 0, cardFeed_ = -1;
     std::vector<CardFeedEntry> cardFeeds_;

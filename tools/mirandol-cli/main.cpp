@@ -26,7 +26,7 @@ std::string usageText() {
     std::string text =
         "usage: mirandol-cli [--home DIR] [--yes] [--timeout SECONDS] COMMAND [ARGS ...]\n"
         "       mirandol-cli --help | --version\n"
-        "  --home DIR         the station folder (else MIRANDOL_HOME, else the program's folder)\n"
+        "  --home DIR         the station folder (else MIRANDOL_HOME, else the station's own)\n"
         "  --yes              answer the station's questions with Yes (else No)\n"
         "  --timeout SECONDS  a card wait ends after this as if aborted (default 30)\n"
         "commands:\n";
@@ -69,13 +69,12 @@ int main(int argc, char** argv) {
     const Command* command = FindCommand(options.command);
     if (!command) return usageError("unknown command " + options.command);
     // A mistyped folder must not become a new, empty station.
-    const mirandol::StationFolderChoice home =
-        options.home ? mirandol::StationFolderChoice{*options.home, "--home"}
-                     : mirandol::CurrentStationFolderChoice();
-    if (const auto problem = mirandol::PrepareStationFolder(home, false)) {
-        std::cerr << "mirandol-cli: " << *problem << "\n";
+    mirandol::StationFolderChoice home = mirandol::CurrentStationFolderChoice();
+    if (options.home) home = {*options.home, "--home", home.dataFolder};
+    if (const std::string problem = mirandol::PrepareStationFolder(home, false); !problem.empty()) {
+        std::cerr << "mirandol-cli: " << problem << "\n";
         nlohmann::ordered_json result = {
-            {"ok", false}, {"messages", nlohmann::json::array()}, {"error", *problem}};
+            {"ok", false}, {"messages", nlohmann::json::array()}, {"error", problem}};
         std::cout << result.dump(2) << std::endl;
         return 1;
     }

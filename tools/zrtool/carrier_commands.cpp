@@ -2,8 +2,8 @@
 // writing a track under an application and company ID, deleting a layer.
 //
 // Tracks are laid out by a data-carrier mask table: the file named by
-// ZRTOOL_TDF, else the built-in table of the build (../data/builtin.tdf next
-// to this program).
+// ZRTOOL_TDF, else the built-in table of the installed tree, else that of the
+// build (../data/builtin.tdf next to this program).
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/install_paths.h"
 #include "zorlink32.h"
 #include "zrtool.h"
 
@@ -24,8 +25,9 @@ constexpr int32_t kLimitMs = 2000;
 
 std::filesystem::path maskTablePath() {
     if (const char* path = std::getenv("ZRTOOL_TDF"); path && *path) return path;
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto self = common::ExecutablePath();
+    const auto installed = common::InstalledDataFolder(self);
+    if (!installed.empty()) return installed / "builtin.tdf";
     return self.parent_path().parent_path() / "data" / "builtin.tdf";
 }
 

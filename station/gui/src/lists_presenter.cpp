@@ -49,6 +49,10 @@ void ListsPresenter::SalesRowChanged(std::size_t row) {
     window_.salesGrid().salesRowChanged(row);
 }
 
+void ListsPresenter::SalesRowSelected(std::size_t row) {
+    window_.salesGrid().selectCell(row, 0);
+}
+
 void ListsPresenter::ShowWhitelist(std::shared_ptr<const lists::WhitelistList> list,
                                    std::size_t selectedRow) {
     window_.whitelistGrid().showWhitelist(std::move(list), selectedRow);

@@ -27,6 +27,7 @@ class ListsPresenter : public QObject, public lists::ListsView {
     void ShowSalesList(std::shared_ptr<const lists::SalesList> list,
                        std::size_t selectedRow) override;
     void SalesRowChanged(std::size_t row) override;
+    void SalesRowSelected(std::size_t row) override;
     void ShowWhitelist(std::shared_ptr<const lists::WhitelistList> list,
                        std::size_t selectedRow) override;
     void WhitelistEntryAppended(std::size_t row) override;

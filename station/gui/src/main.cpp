@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
         if (options.encrypt) return encrypt(*options.encrypt);
 
         const mirandol::StationFolderChoice home = mirandol::CurrentStationFolderChoice();
-        if (auto problem = mirandol::PrepareStationFolder(home, options.initHome)) {
-            std::cerr << "mirandol: " << *problem << "\n";
+        if (const std::string problem = mirandol::PrepareStationFolder(home, options.initHome);
+            !problem.empty()) {
+            std::cerr << "mirandol: " << problem << "\n";
             return 1;
         }
         if (options.initHome) {

@@ -21,6 +21,7 @@
 #include "issue_group.h"
 #include "list_grid.h"
 #include "panel_colour.h"
+#include "search_group.h"
 #include "station_formats.h"
 #include "update_status_line.h"
 #include "whitelist_tariff.h"
@@ -83,11 +84,8 @@ QWidget* TMainWin::buildIssuePage() {
     issueGroup_ = new TIssueGroup(page);
     layout->addWidget(issueGroup_);
 
-    auto* search = named<QGroupBox>("gbKarteSuchen", "Karte &suchen", page);
-    auto* searchLayout = new QHBoxLayout(search);
-    searchLayout->addWidget(named<QLineEdit>("eBarcode", search), 1);
-    searchLayout->addWidget(named<QPushButton>("btnSearch", "Suchen", search));
-    layout->addWidget(search);
+    searchGroup_ = new TSearchGroup(page);
+    layout->addWidget(searchGroup_);
 
     sgData_ = new SalesGrid(page);
     layout->addWidget(sgData_, 1);

@@ -23,6 +23,7 @@ class SalesGrid;
 class WhitelistGrid;
 class TUpdateStatusLine;
 class TIssueGroup;
+class TSearchGroup;
 class TWhitelistTariff;
 
 // The station's main window: update status line, the page area (issue page
@@ -45,6 +46,8 @@ class TMainWin : public QMainWindow {
     // page's tariff row.
     TIssueGroup& issueGroup() { return *issueGroup_; }
     TWhitelistTariff& whitelistTariff() { return *whitelistTariff_; }
+    // The search group "Karte &suchen".
+    TSearchGroup& searchGroup() { return *searchGroup_; }
     // While a card operation waits only the waiting window acts: the window's
     // contents and its menu are disabled.
     void setInteractionEnabled(bool enabled);
@@ -112,6 +115,7 @@ class TMainWin : public QMainWindow {
     QStackedWidget* pcMain_;
     QStackedWidget* pcButtons_;
     TIssueGroup* issueGroup_;
+    TSearchGroup* searchGroup_;
     TWhitelistTariff* whitelistTariff_;
     QLabel *sbPanel0_, *sbPanel1_, *sbPanel2_;
     QComboBox* cbGetCard_;

@@ -52,7 +52,9 @@ StationShell::StationShell(StationEnvironment env) {
     about_ = std::make_unique<TWinAbout>(mainWin_.get());
     about_->setDeviceVersion(q(station_->deviceVersion()));
     standort_ = std::make_unique<TWinStandort>(mainWin_.get());
+    readInfo_ = std::make_unique<TWinReadInfo>(mainWin_.get());
     ConnectIssuePage();
+    ConnectMaintenance();
 
     connect(mainWin_.get(), &TMainWin::settingsRequested, this,
             [this] { station_->ApplySettings(); });
@@ -85,6 +87,7 @@ StationShell::~StationShell() {
     // The dialogs are children of the main window: release them first.
     lists_.reset();
     waiting_.reset();
+    readInfo_.reset();
     standort_.reset();
     about_.reset();
 }
@@ -192,7 +195,9 @@ void StationShell::ShowCardFeedList(const std::vector<CardFeedEntry>& entries, i
 }
 
 void StationShell::ErrorBox(const std::string& text) {
-    QMessageBox::critical(mainWin_.get(), QApplication::applicationDisplayName(), q(text));
+    // Line breaks in the station's box texts are single CR characters.
+    QMessageBox::critical(mainWin_.get(), QApplication::applicationDisplayName(),
+                          UpdateBoxText(text));
 }
 
 void StationShell::WarningBox(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "main_win.h"
 #include "station/station.h"
 #include "win_about.h"
+#include "win_read_info.h"
 #include "win_standort.h"
 #include "win_waiting.h"
 
@@ -36,6 +37,7 @@ class StationShell : public QObject, public StationView {
     TWinStandort& standort() { return *standort_; }
     TWinWaiting& waiting() { return *waiting_; }
     ListsPresenter& lists() { return *lists_; }
+    TWinReadInfo& readInfo() { return *readInfo_; }
     Station& station() { return *station_; }
     QTimer& startTimer() { return StartTimer_; }
     QTimer& dayChecker() { return tDayChecker_; }
@@ -112,6 +114,12 @@ class StationShell : public QObject, public StationView {
     bool QuestionBox(const std::string& text) override;
     void ShowOpenSales(std::int64_t unconfirmed, std::int64_t unwritten) override;
 
+    // MaintenanceView: the card information window, the search box, the
+    // cancel question.
+    void ShowCardInfo(const maintenance::CardInfoFields& fields) override;
+    void ClearSearchText() override;
+    void SelectSearchText() override;
+    bool WarningQuestion(const std::string& text) override;
     // PreProductionView: the pre-production page and tNextCard.
     void ShowPreProductionStatus(const std::string& text, PanelColour colour) override;
     std::string QuantityText() override;
@@ -127,6 +135,8 @@ class StationShell : public QObject, public StationView {
   private:
     // The issue page's and the settings dialog's events, to the logic.
     void ConnectIssuePage();
+    // The search group and the card buttons, to the card maintenance.
+    void ConnectMaintenance();
     void FormShow();
     void FirstActivationWhenReady();
     void StartTimerTimer();
@@ -138,6 +148,7 @@ class StationShell : public QObject, public StationView {
     std::unique_ptr<TWinAbout> about_;
     std::unique_ptr<TWinStandort> standort_;
     std::unique_ptr<TWinWaiting> waiting_;
+    std::unique_ptr<TWinReadInfo> readInfo_;
     std::unique_ptr<QPrinter> ticketPrinter_;
     QTimer StartTimer_, tDayChecker_, tNextUpdate_, tNextCard_;
 

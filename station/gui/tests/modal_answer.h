@@ -28,7 +28,10 @@ class ModalAnswer : public QObject {
             if (!window) return;
             timer_.stop();
             seen = window->objectName();
-            if (auto* box = qobject_cast<QMessageBox*>(window)) text = box->text();
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                text = box->text();
+                icon = box->icon();
+            }
             act_(window);
             done = true;
         });
@@ -36,6 +39,7 @@ class ModalAnswer : public QObject {
     }
     bool done = false;
     QString seen, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;  // of a message box
 
   private:
     QTimer timer_;

@@ -9,6 +9,12 @@ extern const Command kResend;
 extern const Command kUpdateCheck;
 extern const Command kSales;
 extern const Command kReport;
+extern const Command kSearch;
+extern const Command kReadCard;
+extern const Command kCancel;
+extern const Command kBlock;
+extern const Command kRelease;
+extern const Command kReissue;
 extern const Command kPreproduce;
 
 namespace {
@@ -20,6 +26,12 @@ const Command* const kCommands[] = {
     &kReport,
     &kPreproduce,
     &kUpdateCheck,
+    &kSearch,
+    &kReadCard,
+    &kCancel,
+    &kBlock,
+    &kRelease,
+    &kReissue,
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "settings/station_settings.h"
 #include "store/open_sales.h"
 #include "store/produce_journal.h"
+#include "store/status_journal.h"
 
 namespace mirandolcli {
 
@@ -39,8 +40,18 @@ bool run(CommandContext& c) {
             requests.push_back({{"id", r.id}, {"sent", r.sent.Iso()}, {"tznr", r.tznr},
                                 {"tpnr", r.tpnr}, {"lika", r.lika}, {"reka", r.reka},
                                 {"akad", r.akad}, {"vorn", r.vorn}, {"nacn", r.nacn},
-                                {"fdat", r.fdat.Iso()}, {"chid", r.chid}, {"kcnr", r.kcnr}});
+                                {"fdat", r.fdat.Iso()}, {"chid", r.chid}, {"kcnr", r.kcnr},
+                                {"renews", r.renews}, {"srnr", r.srnr}});
     c.out["produce_requests"] = requests;
+    // Status changes whose outcome the server could not confirm yet.
+    nlohmann::ordered_json changes = nlohmann::ordered_json::array();
+    if (started)
+        for (const store::StatusRequest& r :
+             station.maintenance().journal().Pending(station.settings().Qlid))
+            changes.push_back({{"id", r.id}, {"sent", r.sent.Iso()}, {"sale", r.sale},
+                               {"srnr", r.srnr}, {"stat", r.stat}, {"chid", r.chid},
+                               {"kcnr", r.kcnr}});
+    c.out["status_requests"] = changes;
     return started && station.loggedIn() && counts.has_value();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/install_paths.h"
 #include "faults.h"
 #include "guest_card_service.h"
 #include "profile.h"
@@ -45,16 +46,12 @@ const char* const kUsage =
     "                  [--update-auth USER:PASSWORD]\n"
     "       server-sim --help | --version\n";
 
-// Sample data of the source tree the program was built from, else of an
-// installation next to it.
+// Sample data of the installed tree the program belongs to, else of the
+// source tree it was built from.
 fs::path sampleData(const std::string& name) {
-#ifdef SERVER_SIM_SOURCE_DIR
-    fs::path source = fs::path(SERVER_SIM_SOURCE_DIR) / "data/server-sim" / name;
-    if (fs::exists(source)) return source;
-#endif
-    std::error_code ec;
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    return exe.parent_path() / "../share/server-sim" / name;
+    const fs::path installed = common::InstalledDataFolder(common::ExecutablePath());
+    if (!installed.empty()) return installed / "server-sim" / name;
+    return fs::path(SERVER_SIM_SOURCE_DIR) / "data/server-sim" / name;
 }
 
 Options parse(common::Arguments& args) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "common/install_paths.h"
+
 namespace mirandol {
 
 namespace {
@@ -23,6 +25,20 @@ void* openLibrary(const std::filesystem::path& path) {
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+// `file` from the station's folder; else, for an installed program, from
+// the library folder installed with it, under the SONAME its runtime
+// package installs; else from the system search path (the run path of a
+// build included). The installed copy is opened by its path: by name, the
+// loader would take any library of that SONAME already loaded from elsewhere.
+void* openLibrary(const std::filesystem::path& stationFolder, const char* file) {
+    if (void* library = openLibrary(stationFolder / file)) return library;
+    const auto installed = common::InstalledLibraryFolder(common::ExecutablePath());
+    if (!installed.empty())
+        if (void* library = openLibrary(installed / (std::string(file) + "." MIRANDOL_SOVERSION)))
+            return library;
+    return dlopen(file, RTLD_NOW | RTLD_LOCAL);
+}
+
 }  // namespace
 
 const char* LibraryBinding::name(Zr entry) {
@@ -38,9 +54,7 @@ bool LibraryBinding::required(Zr entry) {
 LibraryBinding::Outcome LibraryBinding::Bind(const std::filesystem::path& stationFolder) {
     Release();
     missingName_.clear();
-    // The station's own folder first, then the system search path.
-    zorlink_ = openLibrary(stationFolder / kDeviceLibraryFile);
-    if (!zorlink_) zorlink_ = dlopen(kDeviceLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    zorlink_ = openLibrary(stationFolder, kDeviceLibraryFile);
     if (!zorlink_) return Outcome::DeviceLibraryMissing;
 
     for (size_t i = 0; i < zr_.size(); ++i) {
@@ -55,11 +69,7 @@ LibraryBinding::Outcome LibraryBinding::Bind(const std::filesystem::path& statio
     // chip set-up call; without it the entry stays empty.
     if (!has(Zr::ZR_SetupChips)) zr_[static_cast<size_t>(Zr::ZR_SetLED)] = nullptr;
 
-    // Same search for the ticket library: a program run from its build or
-    // install tree finds it through its run path when the station's folder
-    // (MIRANDOL_HOME) holds none.
-    vendrix_ = openLibrary(stationFolder / kTicketLibraryFile);
-    if (!vendrix_) vendrix_ = dlopen(kTicketLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    vendrix_ = openLibrary(stationFolder, kTicketLibraryFile);
     if (vendrix_)
         for (size_t i = 0; i < vx_.size(); ++i) vx_[i] = dlsym(vendrix_, kVxNames[i]);
     return Outcome::Bound;

@@ -18,6 +18,14 @@ void SetReaderLed(const CardDevice& device, int32_t code, int32_t a, int32_t b, 
     ZR_CALL(*device.binding, ZR_SetLED, device.handle, code, a, b, c);
 }
 
+void SignalCardDone(const CardDevice& device, common::Clock& clock) {
+    constexpr int64_t kSignalPauseMs = 300;
+    if (device.type != gtReadomatV2i && device.type != gtReadomatGate) return;
+    ZR_CALL(*device.binding, ZR_SetTone, device.handle, 1, 3, 3, 0);
+    SetReaderLed(device, 15, 3, 3, 0);
+    clock.Sleep(kSignalPauseMs);
+}
+
 bool InPrintingPosition(const CardDevice& device) {
     const LibraryBinding& b = *device.binding;
     return VX_CALL(b, VX_IsInPrintingPosition, device.handle) == 1 ||

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "binding/library_calls.h"
-#include "settings/station_settings.h"
 
 namespace mirandol::cards {
 
@@ -13,7 +12,6 @@ constexpr int32_t kLastLayer = 255;
 constexpr int32_t kReadLimitMs = 1000;
 constexpr int32_t kWriteLimitMs = 2000;
 constexpr int32_t kVarbitVariable = 53;  // where the variable bits of ISO chips begin
-constexpr int64_t kSignalPauseMs = 300;
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -76,11 +74,7 @@ int32_t WriteTicketToCarrier(const CardDevice& device, int32_t track, const Carr
     if (r >= 0)
         r = ZR_CALL(b, ZR_WriteTrack, device.handle, track, static_cast<const ZRTime*>(nullptr),
                     kWriteLimitMs);
-    if (r >= 0 && (device.type == gtReadomatV2i || device.type == gtReadomatGate)) {
-        ZR_CALL(b, ZR_SetTone, device.handle, 1, 3, 3, 0);
-        SetReaderLed(device, 15, 3, 3, 0);
-        clock.Sleep(kSignalPauseMs);
-    }
+    if (r >= 0) SignalCardDone(device, clock);
     return r;
 }
 

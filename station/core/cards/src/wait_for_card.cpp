@@ -2,8 +2,10 @@
 
 namespace mirandol::cards {
 
-bool WaitForCard(TRFIDThread& thread, WaitingWindow& window, common::Clock& clock) {
+bool WaitForCard(TRFIDThread& thread, WaitingWindow& window, common::Clock& clock,
+                 const std::function<void()>& started) {
     thread.Start();
+    if (started) started();
     window.SetMainWindowEnabled(false);
     window.ShowWaiting();
     while (!thread.Terminated() && window.WaitingVisible()) {

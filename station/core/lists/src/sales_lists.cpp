@@ -85,6 +85,18 @@ void SalesLists::SelectSalesRow(std::size_t row) {
     UpdateCardButtons();
 }
 
+bool SalesLists::SelectSale(std::int64_t id, std::int32_t srnr) {
+    for (std::size_t row = 0; row < sales_->SaleCount(); ++row) {
+        const SaleKeys keys = sales_->Keys(row);
+        if (keys.id != id || keys.srnr != srnr) continue;
+        selectedRow_ = row;
+        view_.SalesRowSelected(row);
+        UpdateCardButtons();
+        return true;
+    }
+    return false;
+}
+
 void SalesLists::UpdateCardButtons() {
     const SaleKeys keys = sales_->Keys(selectedRow_);
     view_.ShowCardButtons(lists::UpdateCardButtons(keys.id != 0, keys.stat, context_.deviceType()));

@@ -62,6 +62,7 @@ struct RecordingListsView : ListsView {
         salesSelected = selected;
     }
     void SalesRowChanged(std::size_t row) override { changedRows.push_back(row); }
+    void SalesRowSelected(std::size_t row) override { salesSelected = row; }
     void ShowWhitelist(std::shared_ptr<const WhitelistList> list, std::size_t selected) override {
         whitelist = std::move(list);
         whitelistSelected = selected;

@@ -131,6 +131,20 @@ TEST_F(FilterFixture, SearchFilterRemembersTheLastRowRead) {
     EXPECT_FALSE(view.filterDown);
 }
 
+// A card read selects its sale's row: both hidden integers must match.
+TEST_F(FilterFixture, SaleOfACardIsSelectedByIdAndSerial) {
+    lists->ClearFilter();
+    ASSERT_EQ(serials(*view.sales), (Serials{4, 3, 2, 1}));
+    const std::int64_t id = view.sales->Keys(2).id;
+    EXPECT_TRUE(lists->SelectSale(id, 2));
+    EXPECT_EQ(view.salesSelected, 2u);
+    EXPECT_EQ(lists->SelectedSale().srnr, 2);
+
+    EXPECT_FALSE(lists->SelectSale(id, 3));
+    EXPECT_FALSE(lists->SelectSale(0, 0));  // the empty row is no sale
+    EXPECT_EQ(lists->SelectedRow(), 2u);
+}
+
 TEST_F(FilterFixture, FailingQueryLeavesTheEmptyRow) {
     EXPECT_EQ(lists->SetSearchFilter({"no_such_column=1", {}}, "kaputt"), 0);
     EXPECT_EQ(view.sales->RowCount(), 1u);

@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "stationlog/station_log.h"
 #include "testsupport/test_paths.h"
 
@@ -12,13 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using mirandol::StationLog;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 mode_t modeOf(const fs::path& path) {
     struct stat st {};
@@ -38,7 +28,7 @@ TEST(StationLog, OneLinePerEventOwnerOnlySecretsMasked) {
     clock.Advance(1000);
     log.Note("settings", "PIN 4711, password geheim, again 4711");
 
-    EXPECT_EQ(readFile(log.File()),
+    EXPECT_EQ(testsupport::ReadFile(log.File()),
               "2026-12-13 05:27:42 FAILURE login: transport: Timeout was reached\n"
               "2026-12-13 05:27:43 NOTE    settings: PIN ***, password ***, again ***\n");
     EXPECT_EQ(log.File(), dir.path() / "Mirandol.log");
@@ -68,8 +58,8 @@ TEST(StationLog, RotatesAndStaysBounded) {
     EXPECT_FALSE(fs::exists(dir / "Mirandol.log.3"));
     EXPECT_LE(total, 3 * limit);
     // The newest line is in the current file, the one before it in .1.
-    EXPECT_NE(readFile(dir / "Mirandol.log").find(" 199 "), std::string::npos);
-    EXPECT_EQ(readFile(dir / "Mirandol.log.1").find(" 199 "), std::string::npos);
+    EXPECT_NE(testsupport::ReadFile(dir / "Mirandol.log").find(" 199 "), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(dir / "Mirandol.log.1").find(" 199 "), std::string::npos);
 }
 
 TEST(StationLog, MissingFolderStaysSilent) {

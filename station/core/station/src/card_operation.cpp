@@ -39,7 +39,8 @@ cards::CardDevice CardOperation::device() const {
 }
 
 bool CardOperation::WaitForCard(int feed, int cardMode,
-                                const std::function<void(cards::TRFIDThread&)>& configure) {
+                                const std::function<void(cards::TRFIDThread&)>& configure,
+                                const std::function<void()>& started) {
     feed_ = feed;
     const LibraryBinding& binding = station_.binding();
     if (track_ < 0) track_ = ZR_CALL(binding, GetTrackHandle, -1, -1);
@@ -49,7 +50,7 @@ bool CardOperation::WaitForCard(int feed, int cardMode,
     thread.cardMode = cardMode;
     thread.hopperCount = station_.hopperCount();
     if (configure) configure(thread);
-    const bool read = cards::WaitForCard(thread, station_.view(), station_.clock());
+    const bool read = cards::WaitForCard(thread, station_.view(), station_.clock(), started);
     waitResult_ = thread.result;
     if (read) card_ = thread.card;
     return read;

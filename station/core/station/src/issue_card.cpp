@@ -21,8 +21,15 @@ using issue::TariffPage;
 constexpr int32_t kPaperCarrier = 12;  // carrier type of a paper ticket
 constexpr int32_t kProduceMode = 2;    // pmod of a sale at the station
 
-store::NewSale saleOf(int32_t srnr, const server::TTicketResponse& t, int32_t tznr, int32_t tpnr,
-                      int32_t gesc, int32_t depf, const cards::CarrierIdentity& card) {
+int32_t wholeNumberOr(const std::string& text, int32_t fallback) {
+    return ParseWholeNumber(text, fallback);
+}
+
+}  // namespace
+
+store::NewSale IssuePage::SaleOf(int32_t srnr, const server::TTicketResponse& t, int32_t tznr,
+                                int32_t tpnr, int32_t gesc, int32_t depf,
+                                const cards::CarrierIdentity& card) {
     store::NewSale s;
     s.srnr = srnr;
     s.hotl = t.hotl;
@@ -51,12 +58,6 @@ store::NewSale saleOf(int32_t srnr, const server::TTicketResponse& t, int32_t tz
     s.kcnr = card.serial;
     return s;
 }
-
-int32_t wholeNumberOr(const std::string& text, int32_t fallback) {
-    return ParseWholeNumber(text, fallback);
-}
-
-}  // namespace
 
 void IssuePage::IssueCard() {
     view_.SetIssueStatusLines("", "");
@@ -128,15 +129,13 @@ void IssuePage::IssueCard() {
     request.depf = depf;
     request.chid = card.type;
     request.kcnr = card.serial;
-    const int64_t recorded = journalOpen_ ? journal_.Record(request) : -1;
-
-    const bool answered = soap.Produce(cardType.tznr, personType.tpnr, price.prei, kProduceMode,
-                                       gesc, request.akad, request.vorn, request.nacn, day, depf,
-                                       card.type, card.serial, card.type != kPaperCarrier);
-    if (!answered || soap.ResultCode() < 0) {
-        // Only a refusal the server sent says for sure that nothing was
-        // produced; a request without a readable answer stays recorded.
-        if (answered && recorded >= 0) journal_.Clear(recorded);
+    int64_t recorded = -1;
+    const bool produced = SendRecorded(request, recorded, [&] {
+        return soap.Produce(cardType.tznr, personType.tpnr, price.prei, kProduceMode, gesc,
+                            request.akad, request.vorn, request.nacn, day, depf, card.type,
+                            card.serial, card.type != kPaperCarrier);
+    });
+    if (!produced) {
         view_.ShowIssueStatus(Format("Fehler %d (%s) bei der Kartenproduktion", soap.ResultCode(),
                                      soap.ErrorText().c_str()),
                               PanelColour::LightRed);
@@ -144,39 +143,69 @@ void IssuePage::IssueCard() {
     }
     const int32_t srnr = soap.ResultCode();
     const server::TTicketResponse ticket = soap.ProduceResponse().ticket;
-    if (ticket.apid != settings.ApplId || ticket.gsnr != settings.CompId)
-        station_.TakeOverCarrierIds(ticket.apid, ticket.gsnr);
+    const int64_t id = StoreProducedSale(
+        SaleOf(srnr, ticket, cardType.tznr, personType.tpnr, gesc, depf, card), recorded);
+    if (type == gtWindowsPrinter)
+        PrintAndConfirm(choice.deposit, id, srnr, ticket, cardType.tzbz, personType.tpbz);
+    else
+        WriteAndConfirm(operation, id, srnr, ticket.imrf, cardType.tzbz, personType.tpbz);
+}
 
-    const int64_t id = station_.store().InsertSale(
-        settings.Qlid, saleOf(srnr, ticket, cardType.tznr, personType.tpnr, gesc, depf, card));
+bool IssuePage::SendRecorded(const store::ProduceRequest& request, int64_t& recorded,
+                             const std::function<bool()>& send) {
+    recorded = journalOpen_ ? journal_.Record(request) : -1;
+    const server::TQuilletSOAP& soap = *station_.soap();
+    const bool answered = send();
+    if (answered && soap.ResultCode() >= 0) return true;
+    // Only a refusal the server sent says for sure that nothing was
+    // produced; a request without a readable answer stays recorded.
+    if (answered && recorded >= 0) journal_.Clear(recorded);
+    return false;
+}
+
+int64_t IssuePage::StoreProducedSale(const store::NewSale& sale, int64_t recorded) {
+    StationSettings& settings = station_.settings();
+    if (sale.apid != settings.ApplId || sale.gsnr != settings.CompId)
+        station_.TakeOverCarrierIds(sale.apid, sale.gsnr);
+    const int64_t id = station_.store().InsertSale(settings.Qlid, sale);
     if (id >= 0 && recorded >= 0) journal_.Clear(recorded);
     lastSaleId_ = id;
     station_.SalesChanged();
     view_.ProcessEvents();
+    return id;
+}
 
-    if (type == gtWindowsPrinter) {
-        const issue::PrintOutcome printed =
-            PrintTicketOnWindowsPrinter(choice.deposit, false, srnr, ticket);
-        if (printed.printed) {
-            ConfirmProduction(id, store::pkWindowsPrinter, srnr, choice.deposit, cardType.tzbz,
-                              personType.tpbz, card);
-        } else {
-            if (!printed.reason.empty()) view_.SetIssueStatusLines(printed.reason, "");
-            view_.ShowIssueStatus(Format("Fehler %d beim Drucken", printed.result),
-                                  PanelColour::LightRed);
-        }
+void IssuePage::WriteAndConfirm(CardOperation& operation, int64_t rowId, int32_t srnr,
+                                const std::string& imrf, const std::string& cardTypeText,
+                                const std::string& personTypeText) {
+    const StationSettings& settings = station_.settings();
+    const int32_t r = cards::WriteTicketToCarrier(operation.device(), operation.track(),
+                                                  operation.card(), imrf,
+                                                  {settings.ApplId, settings.CompId},
+                                                  station_.clock());
+    if (r >= 0) {
+        ConfirmProduction(rowId, store::pkCarrier, srnr, false, cardTypeText, personTypeText,
+                          operation.card());
         return;
     }
-    const int32_t r = cards::WriteTicketToCarrier(operation.device(), operation.track(), card,
-                                                  ticket.imrf, {settings.ApplId, settings.CompId},
-                                                  station_.clock());
-    if (r >= 0)
-        ConfirmProduction(id, store::pkCarrier, srnr, false, cardType.tzbz, personType.tpbz, card);
-    else {
-        station_.LogDeviceFailure("write entitlement", r);
-        view_.ShowIssueStatus(Format("Fehler %d beim Beschreiben des Datenträgers", r),
-                              PanelColour::LightRed);
+    station_.LogDeviceFailure("write entitlement", r);
+    view_.SetIssueStatusLines("", "");
+    view_.ShowIssueStatus(Format("Fehler %d beim Beschreiben des Datenträgers", r),
+                          PanelColour::LightRed);
+}
+
+void IssuePage::PrintAndConfirm(bool deposit, int64_t rowId, int32_t srnr,
+                                const server::TTicketResponse& ticket,
+                                const std::string& cardTypeText,
+                                const std::string& personTypeText) {
+    const issue::PrintOutcome printed = PrintTicketOnWindowsPrinter(deposit, false, srnr, ticket);
+    if (printed.printed) {
+        ConfirmProduction(rowId, store::pkWindowsPrinter, srnr, deposit, cardTypeText,
+                          personTypeText, {kPaperCarrier, "0"});
+        return;
     }
+    view_.SetIssueStatusLines(printed.reason, "");
+    view_.ShowIssueStatus(Format("Fehler %d beim Drucken", printed.result), PanelColour::LightRed);
 }
 
 void IssuePage::ConfirmProduction(int64_t rowId, int32_t printKind, int32_t srnr, bool deposit,

@@ -77,6 +77,14 @@ void IssuePage::SelectPersonType(TariffPage page, int position) {
     cbLiKaChange(page == TariffPage::Issue ? "cbReka" : "cbReKaWL");
 }
 
+void IssuePage::SelectTariffPositions(int cardType, int personType) {
+    issue::TariffChoice& c = mutableChoice(TariffPage::Issue);
+    c.cardType = cardType;
+    c.personType = personType;
+    view_.SelectTariff(TariffPage::Issue, cardType, personType);
+    cbLiKaChange({});
+}
+
 void IssuePage::dtFromChange(const common::DateTime& day) {
     mutableChoice(TariffPage::Issue).validFrom = day.Date();
     cbLiKaChange("dtFrom");
@@ -115,10 +123,14 @@ void IssuePage::bFreigabeClick() {
 void IssuePage::SettleLeftOverRequests() {
     if (!journalOpen_) return;
     for (const store::ProduceRequest& r : journal_.Pending(station_.settings().Qlid)) {
+        if (r.renews >= 0 && !renewalProduced(r)) continue;
         std::string holder = issue::Trim(r.akad + " " + r.vorn + " " + r.nacn);
         std::string card = r.chid == 12 ? "Papierticket" : issue::Format("Karte %d-", r.chid) + r.kcnr;
+        const std::string what =
+            r.renews >= 0 ? issue::Format("Für diese neue Karte zur Seriennummer %d vom ", r.srnr)
+                          : std::string("Für diese Kartenproduktion vom ");
         const std::string text =
-            "Für diese Kartenproduktion vom " + issue::FormatDayTime(r.sent) +
+            what + issue::FormatDayTime(r.sent) +
             " wurde kein Verkauf gespeichert (Programmabbruch):\n" + r.lika + ", " + r.reka +
             ", gültig ab " + issue::FormatDay(r.fdat) + ", " + holder + ", " + card +
             issue::Format(", Preis %.2f EUR.", r.prei) +
@@ -126,6 +138,25 @@ void IssuePage::SettleLeftOverRequests() {
             "Als erledigt markieren?";
         if (view_.QuestionBox(text)) journal_.Clear(r.id);
     }
+}
+
+// A new card's request left over: the server tells by the old ticket's
+// status whether it produced the new one. Not produced: the record is
+// settled and the operator told. Produced (or the server cannot tell): the
+// old sale follows the server, and the new ticket, which the store lacks,
+// is shown like any other left-over request.
+bool IssuePage::renewalProduced(const store::ProduceRequest& r) {
+    server::TQuilletSOAP* soap = station_.soap();
+    if (!soap || !soap->TicketInfo(r.srnr) || soap->ResultCode() != 0) return true;
+    if (soap->TicketInfoRecord().stat == store::tsReNewed) {
+        station_.store().SetSaleStatus(r.renews, store::tsReNewed);
+        return true;
+    }
+    view_.InfoBox(issue::Format("Die neue Karte für die Seriennummer %d vom ", r.srnr) +
+                  issue::FormatDayTime(r.sent) +
+                  " wurde nicht produziert (Programmabbruch).");
+    journal_.Clear(r.id);
+    return false;
 }
 
 }  // namespace mirandol

@@ -83,6 +83,7 @@ void Station::FirstActivation() {
     }
     view_.SetIssueEnabled(loggedIn_);
     issuePage_->SettleLeftOverRequests();
+    maintenance_->SettleLeftOverChanges();
     SalesChanged();
     lists_.ApplyFilter();
     view_.FocusCardTypePicker(issuePage_->shownPage());

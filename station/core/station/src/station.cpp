@@ -47,6 +47,7 @@ Station::Station(StationView& view, StationEnvironment env)
     store_.SetStatusListener(
         [this](std::int64_t id, std::int32_t status) { lists_.SaleStatusChanged(id, status); });
     issuePage_ = std::make_unique<IssuePage>(*this, view_);
+    maintenance_ = std::make_unique<CardMaintenance>(*this, view_);
     preProduction_ = std::make_unique<PreProduction>(*this, view_);
 }
 
@@ -96,6 +97,7 @@ void Station::FormCreate() {
     if (store_.OpenSalesStore(env_.folder)) {
         logTextConversion();
         issuePage_->OpenJournal();
+        maintenance_->OpenJournal();
         preProduction_->OpenJournal();
         SalesChanged();
     } else {
@@ -158,11 +160,15 @@ void Station::logTextConversion() {
 }
 
 void Station::SalesChanged() {
-    if (const auto counts = store::CountOpenSales(store_, settings_.Qlid))
-        view_.ShowOpenSales(counts->unconfirmed, counts->unwritten);
+    ShowOpenSalesCount();
     // The list shows the change under the filter in force, once it shows
     // anything (the first activation fills it).
     if (lists_.Shown()) lists_.RefreshSalesList();
+}
+
+void Station::ShowOpenSalesCount() {
+    if (const auto counts = store::CountOpenSales(store_, settings_.Qlid))
+        view_.ShowOpenSales(counts->unconfirmed, counts->unwritten);
 }
 
 void Station::ReadSettings() {

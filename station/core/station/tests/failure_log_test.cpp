@@ -5,13 +5,11 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "common/registry.h"
 #include "serversim/server_sim.h"
 #include "station/station.h"
 #include "station/station_environment.h"
-#include "station/station_folder.h"
 #include "station_fixture.h"
 #include "testsupport/test_paths.h"
 
@@ -19,13 +17,6 @@ namespace mirandol {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct FailureLog : StationFixture {
     serversim::ServerSim sim{[] {
@@ -41,7 +32,7 @@ struct FailureLog : StationFixture {
                  std::to_string(sim.httpPort()) + "\r\nQLID=" + std::to_string(sim.qlid()) +
                  "\r\nPINC=" + TNorvaCrypt().Encrypt(pin) + "\r\n");
     }
-    std::string log() { return readFile(dir / "Mirandol.log"); }
+    std::string log() { return testsupport::ReadFile(dir / "Mirandol.log"); }
 };
 
 // A read-only store would lose every sale: the program ends, the log says why.
@@ -140,11 +131,11 @@ TEST_F(FailureLog, SettingsFileOthersCouldWriteIsIgnored) {
     writeLoginIni(sim.pinc());
     const fs::path ini = dir / "Mirandol.ini";
     ::chmod(ini.c_str(), 0666);
-    const std::string planted = readFile(ini);
+    const std::string planted = testsupport::ReadFile(ini);
     Station station(view, env());
     station.FormCreate();
     EXPECT_EQ(station.settings().Qlid, 0);
-    EXPECT_EQ(readFile(ini), planted);
+    EXPECT_EQ(testsupport::ReadFile(ini), planted);
     EXPECT_NE(log().find("FAILURE settings: " + ini.string() + " ignored: writable by other users"),
               std::string::npos)
         << log();
@@ -179,54 +170,17 @@ TEST_F(FailureLog, SettingsThatCannotBeSavedAreReported) {
     station.FormCreate();
     const fs::path ini = dir / "Mirandol.ini";
     ::chmod(ini.c_str(), 0444);
-    const std::string before = readFile(ini);
+    const std::string before = testsupport::ReadFile(ini);
     SettingsDialogValues values = DialogValuesFrom(station.settings(), TNorvaCrypt());
     values.port = "2";
     view.dialogAnswers.push_back(values);
     station.ApplySettings();
     EXPECT_EQ(view.warnings, std::vector<std::string>{kSettingsNotSavedText});
-    EXPECT_EQ(readFile(ini), before);
+    EXPECT_EQ(testsupport::ReadFile(ini), before);
     EXPECT_NE(
         log().find("FAILURE settings: cannot write " + ini.string() + ": the file is read-only"),
         std::string::npos)
         << log();
-}
-
-TEST(StationFolder, NamedFolderMustExistUnlessSetUp) {
-    testsupport::TempDir dir;
-    const fs::path missing = dir / "typo" / "station";
-    const StationFolderChoice named{missing, "MIRANDOL_HOME"};
-    EXPECT_EQ(PrepareStationFolder(named, false),
-              "station folder " + missing.string() +
-                  " (MIRANDOL_HOME) does not exist. Check the name, or set the station up there "
-                  "with \"mirandol --init-home\".");
-    EXPECT_FALSE(fs::exists(dir / "typo"));
-
-    // A station started there anyway makes nothing: its store cannot open.
-    RecordingView view;
-    StationEnvironment e;
-    e.folder = missing;
-    Station station(view, e);
-    station.FormCreate();
-    EXPECT_TRUE(station.startupErrors() & seDatabase);
-    EXPECT_FALSE(fs::exists(dir / "typo"));
-
-    // The first-time set-up makes it, for its owner only.
-    EXPECT_EQ(PrepareStationFolder(named, true), std::nullopt);
-    struct stat st {};
-    ASSERT_EQ(::stat(missing.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(PrepareStationFolder(named, false), std::nullopt);
-
-    // The program's own default folder may be made by a first start.
-    EXPECT_EQ(PrepareStationFolder({dir / "default", ""}, false), std::nullopt);
-    EXPECT_TRUE(fs::is_directory(dir / "default"));
-    std::ofstream(dir / "file") << "x";
-    EXPECT_EQ(PrepareStationFolder({dir / "file", "--home"}, true),
-              "station folder " + (dir / "file").string() + " (--home) is not a folder");
-
-    EXPECT_EQ(ChooseStationFolder("/srv/station", "/opt/bin/mirandol").namedBy, "MIRANDOL_HOME");
-    EXPECT_EQ(ChooseStationFolder("", "/opt/bin/mirandol").folder, fs::path("/opt/bin"));
 }
 
 }  // namespace

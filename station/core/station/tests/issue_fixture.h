@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "builtin_masks.h"
@@ -125,12 +124,7 @@ class IssueFixture : public ::testing::Test {
         return station->store().FindSaleById(page().lastSaleId());
     }
     // The station's log (Mirandol.log) as it stands.
-    std::string logText() {
-        std::ifstream in(dir / "Mirandol.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string logText() { return testsupport::ReadFile(dir / "Mirandol.log"); }
     // How many requests of `op` the server got.
     int requests(const std::string& op) {
         int n = 0;

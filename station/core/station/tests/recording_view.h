@@ -18,18 +18,22 @@
 
 namespace mirandol {
 
-// What the lists show: the last sales list and its filter caption.
+// What the lists show: the last sales list with its selected row, and its
+// filter caption.
 struct RecordingListsView : lists::ListsView {
     std::shared_ptr<const lists::SalesList> sales;
+    std::size_t selected = 0;
     std::shared_ptr<const lists::WhitelistList> whitelist;
     std::string filterLabel;
     bool filterDown = false;
     lists::CardButtonStates buttons;
 
-    void ShowSalesList(std::shared_ptr<const lists::SalesList> l, std::size_t) override {
+    void ShowSalesList(std::shared_ptr<const lists::SalesList> l, std::size_t row) override {
         sales = l;
+        selected = row;
     }
     void SalesRowChanged(std::size_t) override {}
+    void SalesRowSelected(std::size_t row) override { selected = row; }
     void ShowWhitelist(std::shared_ptr<const lists::WhitelistList> l, std::size_t) override {
         whitelist = l;
     }
@@ -247,6 +251,27 @@ struct RecordingView : StationView {
     void ShowOpenSales(std::int64_t u, std::int64_t w) override {
         unconfirmed = u;
         unwritten = w;
+    }
+
+    // The card maintenance: the card information window keeps its fields
+    // between searches; warning questions take the scripted answers too.
+    maintenance::CardInfoFields cardInfo;
+    int cardInfoShown = 0;
+    std::string searchText;
+    bool searchTextSelected = false;
+    std::vector<std::string> warningQuestions;
+    void ShowCardInfo(const maintenance::CardInfoFields& fields) override {
+        cardInfo.Update(fields);
+        ++cardInfoShown;
+    }
+    void ClearSearchText() override { searchText.clear(); }
+    void SelectSearchText() override { searchTextSelected = true; }
+    bool WarningQuestion(const std::string& text) override {
+        warningQuestions.push_back(text);
+        if (questionAnswers.empty()) return false;
+        const bool yes = questionAnswers.front();
+        questionAnswers.pop_front();
+        return yes;
     }
 
     // The pre-production page: "Stückzahl", the season and card feed

@@ -1,5 +1,7 @@
 #include "store/pre_production_journal.h"
 
+#include "journal_rows.h"
+
 namespace store {
 
 namespace {
@@ -27,12 +29,13 @@ PreProductionJournal::PreProductionJournal(SalesStore& store) : store_(store) {}
 
 bool PreProductionJournal::Open() {
     for (const char* statement : kCreate)
-        if (!store_.Execute(statement)) return false;
+        if (!ExecJournalStatement(store_, statement)) return false;
     return true;
 }
 
 std::int64_t PreProductionJournal::StartRun(const PreProductionRun& r) {
-    return store_.InsertRow(
+    return InsertJournalRow(
+        store_,
         "insert into whitelist_run (qlid,started,total,produced,tznr,tpnr,fdat,tdat,ended) values "
         "(?,?,?,0,?,?,?,?,0)",
         {integer(r.qlid), FormatDateTime(store_.clock().Now()), integer(r.total), integer(r.tznr),
@@ -40,19 +43,21 @@ std::int64_t PreProductionJournal::StartRun(const PreProductionRun& r) {
 }
 
 bool PreProductionJournal::CountCard(std::int64_t run, std::int32_t produced) {
-    return store_.Execute("update whitelist_run set produced=? where id=?",
-                          {integer(produced), integer(run)});
+    return ExecJournalStatement(store_, "update whitelist_run set produced=? where id=?",
+                                {integer(produced), integer(run)});
 }
 
 bool PreProductionJournal::EndRun(std::int64_t run) {
-    return store_.Execute("update whitelist_run set ended=1 where id=?", {integer(run)});
+    return ExecJournalStatement(store_, "update whitelist_run set ended=1 where id=?",
+                                {integer(run)});
 }
 
 std::vector<PreProductionRun> PreProductionJournal::InterruptedRuns(std::int32_t qlid) {
     std::vector<PreProductionRun> runs;
     if (!store_.IsOpen()) return runs;
     TMyQuery q(store_.FirstDatabase());
-    q.SetStatement("select * from whitelist_run where qlid=? and ended=0 order by id", {integer(qlid)});
+    q.SetStatement("select * from whitelist_run where qlid=? and ended=0 order by id",
+                   {integer(qlid)});
     if (!q.Open()) {
         store_.Failed(q);
         return runs;
@@ -74,7 +79,8 @@ std::vector<PreProductionRun> PreProductionJournal::InterruptedRuns(std::int32_t
 }
 
 std::int64_t PreProductionJournal::RecordRegistration(const WhitelistRegistration& r) {
-    return store_.InsertRow(
+    return InsertJournalRow(
+        store_,
         "insert into whitelist_request (qlid,sent,chid,kcnr,tznr,tpnr,fdat,tdat) values "
         "(?,?,?,?,?,?,?,?)",
         {integer(r.qlid), FormatDateTime(store_.clock().Now()), integer(r.chid), r.kcnr,
@@ -82,7 +88,7 @@ std::int64_t PreProductionJournal::RecordRegistration(const WhitelistRegistratio
 }
 
 bool PreProductionJournal::ClearRegistration(std::int64_t id) {
-    return store_.Execute("delete from whitelist_request where id=?", {integer(id)});
+    return DeleteJournalRow(store_, "whitelist_request", id);
 }
 
 std::vector<WhitelistRegistration> PreProductionJournal::registrations(
@@ -118,7 +124,8 @@ std::vector<WhitelistRegistration> PreProductionJournal::PendingRegistrations(st
 
 std::optional<WhitelistRegistration> PreProductionJournal::PendingRegistration(
     std::int32_t qlid, std::int32_t chid, const std::string& kcnr) {
-    auto found = registrations("qlid=? and chid=? and kcnr=?", {integer(qlid), integer(chid), kcnr});
+    auto found =
+        registrations("qlid=? and chid=? and kcnr=?", {integer(qlid), integer(chid), kcnr});
     if (found.empty()) return std::nullopt;
     return std::move(found.front());
 }

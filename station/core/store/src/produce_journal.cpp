@@ -1,5 +1,7 @@
 #include "store/produce_journal.h"
 
+#include "journal_rows.h"
+
 namespace store {
 
 namespace {
@@ -8,28 +10,31 @@ const char kCreate[] =
     "CREATE TABLE IF NOT EXISTS produce_request ([id] INTEGER PRIMARY KEY,[qlid] INTEGER,[sent] "
     "DATETIME,[tznr] INTEGER,[tpnr] INTEGER,[lika] TEXT,[reka] TEXT,[prei] FLOAT,[gesc] "
     "INTEGER,[akad] TEXT,[vorn] TEXT,[nacn] TEXT,[fdat] DATETIME,[depf] INTEGER,[chid] "
-    "INTEGER,[kcnr] TEXT)";
+    "INTEGER,[kcnr] TEXT,[renews] INTEGER,[srnr] INTEGER)";
 
 }  // namespace
 
 ProduceJournal::ProduceJournal(SalesStore& store) : store_(store) {}
 
 bool ProduceJournal::Open() {
-    return store_.Execute(kCreate);
+    return ExecJournalStatement(store_, kCreate) &&
+           store_.EnsureColumn("produce_request", "renews", "INTEGER") &&
+           store_.EnsureColumn("produce_request", "srnr", "INTEGER");
 }
 
 std::int64_t ProduceJournal::Record(const ProduceRequest& r) {
-    return store_.InsertRow(
+    return InsertJournalRow(
+        store_,
         "insert into produce_request (qlid,sent,tznr,tpnr,lika,reka,prei,gesc,akad,vorn,nacn,fdat,"
-        "depf,chid,kcnr) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        "depf,chid,kcnr,renews,srnr) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
         {std::int64_t{r.qlid}, FormatDateTime(store_.clock().Now()), std::int64_t{r.tznr},
          std::int64_t{r.tpnr}, r.lika, r.reka, RoundPrice(r.prei), std::int64_t{r.gesc}, r.akad,
          r.vorn, r.nacn, FormatDateTime(r.fdat), std::int64_t{r.depf}, std::int64_t{r.chid},
-         r.kcnr});
+         r.kcnr, r.renews, std::int64_t{r.srnr}});
 }
 
 bool ProduceJournal::Clear(std::int64_t id) {
-    return store_.Execute("delete from produce_request where id=?", {id});
+    return DeleteJournalRow(store_, "produce_request", id);
 }
 
 std::vector<ProduceRequest> ProduceJournal::Pending(std::int32_t qlid) {
@@ -59,6 +64,8 @@ std::vector<ProduceRequest> ProduceJournal::Pending(std::int32_t qlid) {
         r.depf = static_cast<std::int32_t>(query.AsInteger("depf"));
         r.chid = static_cast<std::int32_t>(query.AsInteger("chid"));
         r.kcnr = query.AsString("kcnr");
+        r.renews = query.IsNull("renews") ? -1 : query.AsInteger("renews");
+        r.srnr = static_cast<std::int32_t>(query.AsInteger("srnr"));
         pending.push_back(std::move(r));
     }
     return pending;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 
 #include "store/sales_store.h"
 
@@ -49,6 +50,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS verkauf_qlid_prod ON verkauf (qlid, prod)",
     "CREATE INDEX IF NOT EXISTS verkauf_kcnr ON verkauf (kcnr)",
     "CREATE INDEX IF NOT EXISTS whitelist_carrier ON whitelist (qlid, chid, kcnr)",
+    // The card search lists the sales of one serial number.
+    "CREATE INDEX IF NOT EXISTS verkauf_srnr ON verkauf (srnr)",
 };
 
 bool isIdentifier(const std::string& name) {
@@ -84,29 +87,6 @@ bool SalesStore::Failed(const TMyQuery& query) {
     lastError_ = query.LastError();
     if (errorListener_) errorListener_(lastError_);
     return false;
-}
-
-std::int64_t SalesStore::InsertRow(const std::string& statement, std::vector<SqlValue> params) {
-    if (!IsOpen()) return -1;
-    TMyQuery query(*db1_);
-    query.SetStatement(statement, std::move(params));
-    if (!query.ExecSQL()) {
-        Failed(query);
-        return -1;
-    }
-    query.SetStatement("select last_insert_rowid() as maxid");
-    if (!query.Open()) {
-        Failed(query);
-        return -1;
-    }
-    return query.Eof() ? -1 : query.AsInteger("maxid");
-}
-
-bool SalesStore::Execute(const std::string& statement, std::vector<SqlValue> params) {
-    if (!IsOpen()) return false;
-    TMyQuery query(*db1_);
-    query.SetStatement(statement, std::move(params));
-    return query.ExecSQL() || Failed(query);
 }
 
 bool SalesStore::OpenSalesStore(const std::filesystem::path& folder) {
@@ -163,7 +143,30 @@ bool SalesStore::ensureSchema() {
         q1_->SetStatement(index);
         q1_->ExecSQL();
     }
+    refreshStatistics();
     return true;
+}
+
+// Without statistics SQLite takes an equal member number for a rare one and
+// lists the sales of one serial number by walking all of the member's sales
+// in date order. A bounded sample of the table tells it better; it is taken
+// again once the store has grown to twice the size the last one saw, so a
+// store is written for it only now and then. Like the indexes, best effort.
+void SalesStore::refreshStatistics() {
+    constexpr int kSampleRows = 1000;
+    q1_->SetStatement("select max(id) from verkauf");
+    if (!q1_->Open()) return;
+    const std::int64_t rows = q1_->Rows().AsInteger(std::size_t{0});
+    std::int64_t seen = 0;
+    q1_->SetStatement("select stat from sqlite_stat1 where tbl='verkauf' limit 1");
+    if (q1_->Open() && !q1_->Eof())
+        seen = std::strtoll(q1_->Rows().AsString(std::size_t{0}).c_str(), nullptr, 10);
+    q1_->Close();
+    if (rows == 0 || (seen > 0 && rows <= 2 * seen)) return;
+    q1_->SetStatement("PRAGMA analysis_limit=" + std::to_string(kSampleRows));
+    q1_->ExecSQL();
+    q1_->SetStatement("ANALYZE verkauf");
+    q1_->ExecSQL();
 }
 
 bool SalesStore::EnsureColumn(const std::string& table, const std::string& column,

@@ -320,6 +320,25 @@ TEST_F(SalesStoreTest, ResendLoopUpdatesThroughTheFirstConnection) {
     EXPECT_EQ(store.UnconfirmedSales(2).size(), 1u);
 }
 
+// A member's sales listed for one serial number come through the serial
+// number's index, not by reading every sale in date order; the statistics
+// that tell SQLite so are taken when the store has grown.
+TEST_F(SalesStoreTest, SerialNumberListUsesItsIndex) {
+    const std::string plan =
+        "explain query plan select * from verkauf where qlid=7 and (srnr=4500) "
+        "order by prod desc;";
+    open();
+    store.Close();
+    sqlite3Cli(file(),
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<2999) "
+               "INSERT INTO verkauf (qlid,prod,srnr,stat) "
+               "SELECT 7, datetime('2024-01-01', '+' || i || ' minutes'), 4000+i, 2 FROM n;");
+    EXPECT_NE(sqlite3Cli(file(), plan).find("USING INDEX verkauf_qlid_prod"), std::string::npos);
+    open();
+    store.Close();
+    EXPECT_NE(sqlite3Cli(file(), plan).find("USING INDEX verkauf_srnr"), std::string::npos);
+}
+
 TEST_F(SalesStoreTest, SalesListUnderFilters) {
     open();
     struct Row {

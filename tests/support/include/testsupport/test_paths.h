@@ -28,4 +28,9 @@ private:
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int freeTcpPort();
 
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+// Writes `bytes` as the whole file.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
 }  // namespace testsupport

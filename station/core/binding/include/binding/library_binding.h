@@ -1,8 +1,9 @@
 // The station's table of entry points into the device library and the ticket
 // library, loaded at run time by name.
 //
-//   libZorlink32.so   the station's own folder first, then the system search
-//                     path; required and optional names
+//   libZorlink32.so   the station's own folder first, then the library folder
+//                     of an installed program (as libZorlink32.so.1), then
+//                     the system search path; required and optional names
 //   libVendrix.so     likewise, and only when the device library is bound;
 //                     every name optional
 //

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "binding/library_binding.h"
+#include "common/clock.h"
 
 namespace mirandol::cards {
 
@@ -41,6 +42,11 @@ int32_t FeedCard(const CardDevice& device, bool fromHopper);
 //   (15, 3, 3, 0) a write, cancellation or pre-production succeeded
 //   (8, 0, 1, 1)  a card is accepted for cancellation
 void SetReaderLed(const CardDevice& device, int32_t code, int32_t a, int32_t b, int32_t c);
+
+// A card written, wiped or pre-produced: on the Readomat readers the tone
+// (1, 3, 3, 0), the LED signal (15, 3, 3, 0) and a pause of 300 ms so the
+// operator sees and hears it before the operation ends.
+void SignalCardDone(const CardDevice& device, common::Clock& clock);
 
 // Whether the printer of an Inkora Max holds a card in its printing
 // position, asked through the ticket library (twice when the first answer is

@@ -27,6 +27,8 @@ class ListsView {
     virtual void ShowSalesList(std::shared_ptr<const SalesList> list, std::size_t selectedRow) = 0;
     // The status (text, colour) of one row changed.
     virtual void SalesRowChanged(std::size_t row) = 0;
+    // The station selected row `row` of the sales list (in column 0).
+    virtual void SalesRowSelected(std::size_t row) = 0;
     // `sgWhitelist` was refilled; `selectedRow` is selected, in column 0.
     virtual void ShowWhitelist(std::shared_ptr<const WhitelistList> list,
                                std::size_t selectedRow) = 0;
@@ -44,6 +46,7 @@ class ListsView {
 struct NullListsView : ListsView {
     void ShowSalesList(std::shared_ptr<const SalesList>, std::size_t) override {}
     void SalesRowChanged(std::size_t) override {}
+    void SalesRowSelected(std::size_t) override {}
     void ShowWhitelist(std::shared_ptr<const WhitelistList>, std::size_t) override {}
     void WhitelistEntryAppended(std::size_t) override {}
     void ShowFilter(const std::string&, bool) override {}
@@ -92,6 +95,9 @@ class SalesLists {
 
     // A click on a row of either list; the sales list's selected row.
     void SelectSalesRow(std::size_t row);
+    // The first row from the top holding the sale with this id and serial
+    // number selected and shown so; false (selection unchanged) without one.
+    bool SelectSale(std::int64_t id, std::int32_t srnr);
     void UpdateCardButtons();
 
     void RefreshWhitelist();

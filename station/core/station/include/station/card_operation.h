@@ -45,9 +45,11 @@ class CardOperation {
 
     // One card wait with a fresh TRFIDThread on this operation's track handle
     // (obtained at the first wait): `configure` sets the thread's further
-    // inputs. True when a card was read; the card is then card().
+    // inputs, `started` runs right after the thread started. True when a
+    // card was read; the card is then card().
     bool WaitForCard(int feed, int cardMode,
-                     const std::function<void(cards::TRFIDThread&)>& configure = {});
+                     const std::function<void(cards::TRFIDThread&)>& configure = {},
+                     const std::function<void()>& started = {});
 
     const cards::CarrierIdentity& card() const { return card_; }
     int32_t lastWaitResult() const { return waitResult_; }

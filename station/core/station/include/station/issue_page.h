@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 
 namespace mirandol {
 
+class CardOperation;
 class Station;
 class StationView;
 
@@ -68,6 +70,39 @@ class IssuePage {
                            const std::string& personTypeText, const cards::CarrierIdentity& card);
     issue::PrintOutcome PrintTicketOnWindowsPrinter(bool deposit, bool test, std::int32_t srnr,
                                                     const server::TTicketResponse& ticket);
+
+    // ---- steps the card maintenance shares ----------------------------------
+    // The sale row of a produce reply's ticket with serial number `srnr`.
+    static store::NewSale SaleOf(std::int32_t srnr, const server::TTicketResponse& ticket,
+                                 std::int32_t tznr, std::int32_t tpnr, std::int32_t gesc,
+                                 std::int32_t depf, const cards::CarrierIdentity& card);
+    // A produce request sent with its record in the journal (`recorded`, -1
+    // when the journal failed): the record stays until the sale is stored,
+    // unless the server refused the request, which says for sure that nothing
+    // was produced. True when the server produced the ticket (`send` answered
+    // and ResultCode is the serial number).
+    bool SendRecorded(const store::ProduceRequest& request, std::int64_t& recorded,
+                      const std::function<bool()>& send);
+    // A ticket the server produced, stored at 1: "Appl ID" and "Comp ID"
+    // follow the ticket, the row is inserted and the journal's record of its
+    // request (`recorded`, -1: none) cleared; the lists follow. The row id,
+    // or -1 when the store failed.
+    std::int64_t StoreProducedSale(const store::NewSale& sale, std::int64_t recorded);
+    // The entitlement written to the card the operation read, then the
+    // production confirmed; a card not written keeps its sale at 1 and the
+    // status panel says why.
+    void WriteAndConfirm(CardOperation& operation, std::int64_t rowId, std::int32_t srnr,
+                         const std::string& imrf, const std::string& cardTypeText,
+                         const std::string& personTypeText);
+    // The paper ticket printed, then the production confirmed; a ticket not
+    // printed keeps its sale at 1 and the status panel says why.
+    void PrintAndConfirm(bool deposit, std::int64_t rowId, std::int32_t srnr,
+                         const server::TTicketResponse& ticket, const std::string& cardTypeText,
+                         const std::string& personTypeText);
+    // Both pickers of the issue page put on these positions, as the card
+    // maintenance chooses them for a re-issue, then cbLiKaChange without a
+    // sender.
+    void SelectTariffPositions(int cardType, int personType);
     // The settings dialog's "Testausdruck A4" with the dialog's printer and
     // corrections (X and Y as typed).
     void TestPrint(const std::string& printer, const std::string& x, const std::string& y);
@@ -95,6 +130,7 @@ class IssuePage {
         return choice_[static_cast<std::size_t>(page)];
     }
     issue::PaperTicketStation paperStation() const;
+    bool renewalProduced(const store::ProduceRequest& request);
 
     Station& station_;
     StationView& view_;

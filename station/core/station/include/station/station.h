@@ -25,6 +25,7 @@
 #include "settings/station_secrets.h"
 #include "settings/station_settings.h"
 #include "station/software_update.h"
+#include "station/card_maintenance.h"
 #include "station/issue_page.h"
 #include "station/pre_production.h"
 #include "station/station_view.h"
@@ -117,9 +118,14 @@ class Station {
     // After a sale was stored or its status changed: the status bar's count
     // of open sales, and the sales list refilled.
     void SalesChanged();
+    // Only the count, after a status change the list's row shows by itself
+    // (the selection stays where the operator put it).
+    void ShowOpenSalesCount();
 
     // The issue page's logic (tariffs, person data, the issue workflow).
     IssuePage& issuePage() { return *issuePage_; }
+    // The card maintenance (search, read, cancel, block, re-issue).
+    CardMaintenance& maintenance() { return *maintenance_; }
     // The pre-production page's run.
     PreProduction& preProduction() { return *preProduction_; }
 
@@ -143,6 +149,7 @@ class Station {
     std::filesystem::path settingsFile() const { return env_.folder / kSettingsFileName; }
     int32_t deviceHandle() const { return deviceHandle_; }
     int32_t lastResult() const { return lastResult_; }
+    // A workflow's last device result ("the last result"), for its messages.
     void SetLastResult(int32_t result) { lastResult_ = result; }
     bool deviceInitialised() const { return deviceInitialised_; }
     const std::string& deviceVersion() const { return deviceVersion_; }
@@ -189,6 +196,7 @@ class Station {
     lists::SalesLists lists_;
     std::unique_ptr<server::TQuilletSOAP> soap_;
     std::unique_ptr<IssuePage> issuePage_;
+    std::unique_ptr<CardMaintenance> maintenance_;
     std::unique_ptr<PreProduction> preProduction_;
     std::vector<uint8_t> maskBuffer_;  // handed to the device library, kept to the end
     SoftwareUpdate updates_;

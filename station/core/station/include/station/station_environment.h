@@ -15,10 +15,14 @@ class Registry;
 namespace mirandol {
 
 // The station's folder: `home` (the value of MIRANDOL_HOME) when it is set
-// and not empty, else the folder of `executable`. An installed program
-// cannot write next to its binary, hence the override.
+// and not empty; else, for an installed `executable` (one with its data
+// folder, see common/install_paths.h), $XDG_DATA_HOME/mirandol; else the
+// folder of `executable` (its build folder, or a folder laid out as on
+// Windows).
 std::filesystem::path StationFolder(const char* home, const std::filesystem::path& executable);
-// The same for this process (MIRANDOL_HOME, /proc/self/exe).
+// The same for this process (MIRANDOL_HOME, /proc/self/exe). The programs
+// make it ready with PrepareStationFolder (station_folder.h) before the
+// station starts.
 std::filesystem::path CurrentStationFolder();
 
 // Certificate checking towards the guest-card server (and the update service), from the values

@@ -1,7 +1,7 @@
 // What the station's logic asks of its windows. The main window implements
 // it; everything behind it runs on the window thread. The waiting window of
-// card operations, the issue page and the pre-production page have
-// interfaces of their own.
+// card operations, the issue page, the card maintenance and the
+// pre-production page have interfaces of their own.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include "lists/sales_lists.h"
 #include "settings/settings_dialog_values.h"
 #include "station/issue_page_view.h"
+#include "station/maintenance_view.h"
 #include "station/pre_production_view.h"
 
 namespace mirandol {
@@ -27,6 +28,7 @@ enum class UpdatePicture { None, Updating, UpToDate, UpdateOk, UpdateError, Serv
 
 class StationView : public cards::WaitingWindow,
                     public IssuePageView,
+                    public MaintenanceView,
                     public PreProductionView {
   public:
     ~StationView() override = default;

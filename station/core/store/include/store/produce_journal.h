@@ -10,7 +10,12 @@
 //                    [tznr] INTEGER, [tpnr] INTEGER, [lika] TEXT, [reka] TEXT,
 //                    [prei] FLOAT, [gesc] INTEGER, [akad] TEXT, [vorn] TEXT,
 //                    [nacn] TEXT, [fdat] DATETIME, [depf] INTEGER,
-//                    [chid] INTEGER, [kcnr] TEXT)
+//                    [chid] INTEGER, [kcnr] TEXT, [renews] INTEGER, [srnr] INTEGER)
+//
+// A new card for a sold ticket is recorded the same way, with the sale it
+// replaces (`renews`, its row id; -1 for a plain sale) and that sale's
+// serial number (`srnr`): its outcome can be asked of the server by that
+// number.
 //
 // The table is the station's own; `verkauf` and its statuses are untouched,
 // and older stations ignore it.
@@ -37,6 +42,8 @@ struct ProduceRequest {
     std::int32_t depf = -1;
     std::int32_t chid = 12;
     std::string kcnr = "0";
+    std::int64_t renews = -1;  // the sale a new card replaces; -1: a sale of its own
+    std::int32_t srnr = 0;     // that sale's serial number
 };
 
 class ProduceJournal {
@@ -45,7 +52,8 @@ class ProduceJournal {
     // come from the store's clock.
     explicit ProduceJournal(SalesStore& store);
 
-    // Creates the table when it is missing; false on a store error.
+    // Creates the table when it is missing (or adds the columns a table of
+    // an older station lacks); false on a store error.
     bool Open();
     // Records a request (with the time now); its id, or -1 on a store error.
     std::int64_t Record(const ProduceRequest& request);

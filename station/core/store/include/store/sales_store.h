@@ -178,11 +178,6 @@ class SalesStore {
     // station's own tables, such as the produce journal): its message
     // becomes LastError and goes to the error listener. Returns false.
     bool Failed(const TMyQuery& query);
-    // Statements on the station's own tables (the journals), each on a query
-    // of its own over the first connection; a failure goes through Failed.
-    // InsertRow answers the new row's id, or -1.
-    std::int64_t InsertRow(const std::string& statement, std::vector<SqlValue> params);
-    bool Execute(const std::string& statement, std::vector<SqlValue> params = {});
 
     // Sales of this member with status 7, in store order (second connection).
     // Empty on a store error.
@@ -222,6 +217,7 @@ class SalesStore {
 
   private:
     bool ensureSchema();
+    void refreshStatistics();
     void convertLegacyTexts(const std::filesystem::path& file);
     std::int64_t readNewId();
     std::optional<WhitelistRecord> findWhitelistEntry(const char* statement,
