@@ -109,6 +109,8 @@ TEST(Imaging, DamagedAndForeignDataIsRefused) {
 
     std::vector<uint8_t> huge = bmp;
     std::memcpy(huge.data() + 18, "\xA0\x86\x01\x00\xA0\x86\x01\x00", 8);  // 100000 x 100000
+    std::vector<uint8_t> uncountable = bmp;  // rows x row size beyond 64 bits
+    std::memcpy(uncountable.data() + 18, "\xFF\xFF\xFF\x7F\xFF\xFF\xFF\x7F\x01\x00\xFF\xFF", 12);
     std::vector<uint8_t> badOffset = bmp;
     std::memcpy(badOffset.data() + 10, "\xFF\xFF\xFF\x7F", 4);
     const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
@@ -121,6 +123,7 @@ TEST(Imaging, DamagedAndForeignDataIsRefused) {
         {"bitmap cut in its pixels", {bmp.begin(), bmp.end() - 100}},
         {"bitmap cut in its header", {bmp.begin(), bmp.begin() + 30}},
         {"bitmap of 100000 x 100000", huge},
+        {"bitmap of uncountable rows", uncountable},
         {"pixels past the end", badOffset},
         {"jpeg cut in half", {jpeg.begin(), jpeg.begin() + jpeg.size() / 2}},
         {"jpeg without its end", {jpeg.begin(), jpeg.end() - 2}},

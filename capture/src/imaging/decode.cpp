@@ -76,7 +76,10 @@ bool BmpComplete(std::span<const uint8_t> b, const BmpHeader& h) {
     if (h.compression != kRgb && h.compression != kBitfields) return true;
     const int64_t rowBytes = (h.width * h.bits + 31) / 32 * 4;
     const int64_t rows = h.height < 0 ? -h.height : h.height;
-    return int64_t{h.pixelOffset} + rowBytes * rows <= static_cast<int64_t>(b.size());
+    // Rows too many to count (a hostile header) can never be complete.
+    int64_t pixelBytes = 0;
+    if (__builtin_mul_overflow(rowBytes, rows, &pixelBytes)) return false;
+    return pixelBytes <= static_cast<int64_t>(b.size()) - int64_t{h.pixelOffset};
 }
 
 bool JpegComplete(std::span<const uint8_t> b) {
