@@ -76,12 +76,14 @@ endfunction()
 
 # One libFuzzer target (clang build with MIRANDOL_FUZZ=ON), registered as a
 # bounded CTest run labelled "fuzz".
-#   mirandol_add_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir])
+#   mirandol_add_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir] [NO_LEAK_CHECK])
+# NO_LEAK_CHECK: for targets whose libraries keep threads of their own (Qt's
+# image readers): LeakSanitizer's tracer cannot stop them at exit and fails.
 set(MIRANDOL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under CTest")
 # A fixed seed keeps CI runs reproducible; set 0 to let libFuzzer pick one.
 set(MIRANDOL_FUZZ_SEED 1 CACHE STRING "libFuzzer seed for the CTest runs")
 function(mirandol_add_fuzzer name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "NO_LEAK_CHECK" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
@@ -97,6 +99,12 @@ function(mirandol_add_fuzzer name)
     COMMAND ${name} -max_total_time=${MIRANDOL_FUZZ_SECONDS} -rss_limit_mb=2048
             -seed=${MIRANDOL_FUZZ_SEED} -print_final_stats=1 ${workdir} ${seed_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz
-    TIMEOUT 600
-    ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    TIMEOUT 600)
+  # Every sanitizer report ends the run and fails it.
+  set(leaks 1)
+  if(F_NO_LEAK_CHECK)
+    set(leaks 0)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "ASAN_OPTIONS=halt_on_error=1:detect_leaks=${leaks};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
