@@ -4,17 +4,17 @@ namespace store {
 
 std::int64_t InsertJournalRow(SalesStore& store, const std::string& insert,
                               std::vector<SqlValue> values) {
-    if (!store.IsOpen()) return -1;
+    if (!store.IsOpen()) return kNoJournalRow;
     TMyQuery query(store.FirstDatabase());
     query.SetStatement(insert, std::move(values));
     if (!query.ExecSQL()) {
         store.Failed(query);
-        return -1;
+        return kNoJournalRow;
     }
     query.SetStatement("select last_insert_rowid() as maxid");
     if (!query.Open()) {
         store.Failed(query);
-        return -1;
+        return kNoJournalRow;
     }
     return query.Eof() ? -1 : query.AsInteger("maxid");
 }

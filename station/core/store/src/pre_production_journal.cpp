@@ -53,29 +53,21 @@ bool PreProductionJournal::EndRun(std::int64_t run) {
 }
 
 std::vector<PreProductionRun> PreProductionJournal::InterruptedRuns(std::int32_t qlid) {
-    std::vector<PreProductionRun> runs;
-    if (!store_.IsOpen()) return runs;
-    TMyQuery q(store_.FirstDatabase());
-    q.SetStatement("select * from whitelist_run where qlid=? and ended=0 order by id",
-                   {integer(qlid)});
-    if (!q.Open()) {
-        store_.Failed(q);
-        return runs;
-    }
-    for (; !q.Eof(); q.Next()) {
-        PreProductionRun r;
-        r.id = q.AsInteger("id");
-        r.qlid = int32Of(q, "qlid");
-        r.started = q.AsDateTime("started");
-        r.total = int32Of(q, "total");
-        r.produced = int32Of(q, "produced");
-        r.tznr = int32Of(q, "tznr");
-        r.tpnr = int32Of(q, "tpnr");
-        r.fdat = q.AsDateTime("fdat");
-        r.tdat = q.AsDateTime("tdat");
-        runs.push_back(std::move(r));
-    }
-    return runs;
+    return SelectJournalRows<PreProductionRun>(
+        store_, "select * from whitelist_run where qlid=? and ended=0 order by id",
+        {integer(qlid)}, [](const TMyQuery& q) {
+            PreProductionRun r;
+            r.id = q.AsInteger("id");
+            r.qlid = int32Of(q, "qlid");
+            r.started = q.AsDateTime("started");
+            r.total = int32Of(q, "total");
+            r.produced = int32Of(q, "produced");
+            r.tznr = int32Of(q, "tznr");
+            r.tpnr = int32Of(q, "tpnr");
+            r.fdat = q.AsDateTime("fdat");
+            r.tdat = q.AsDateTime("tdat");
+            return r;
+        });
 }
 
 std::int64_t PreProductionJournal::RecordRegistration(const WhitelistRegistration& r) {
@@ -93,29 +85,21 @@ bool PreProductionJournal::ClearRegistration(std::int64_t id) {
 
 std::vector<WhitelistRegistration> PreProductionJournal::registrations(
     const std::string& condition, std::vector<SqlValue> params) {
-    std::vector<WhitelistRegistration> found;
-    if (!store_.IsOpen()) return found;
-    TMyQuery q(store_.FirstDatabase());
-    q.SetStatement("select * from whitelist_request where " + condition + " order by id",
-                   std::move(params));
-    if (!q.Open()) {
-        store_.Failed(q);
-        return found;
-    }
-    for (; !q.Eof(); q.Next()) {
-        WhitelistRegistration r;
-        r.id = q.AsInteger("id");
-        r.qlid = int32Of(q, "qlid");
-        r.sent = q.AsDateTime("sent");
-        r.chid = int32Of(q, "chid");
-        r.kcnr = q.AsString("kcnr");
-        r.tznr = int32Of(q, "tznr");
-        r.tpnr = int32Of(q, "tpnr");
-        r.fdat = q.AsDateTime("fdat");
-        r.tdat = q.AsDateTime("tdat");
-        found.push_back(std::move(r));
-    }
-    return found;
+    return SelectJournalRows<WhitelistRegistration>(
+        store_, "select * from whitelist_request where " + condition + " order by id",
+        std::move(params), [](const TMyQuery& q) {
+            WhitelistRegistration r;
+            r.id = q.AsInteger("id");
+            r.qlid = int32Of(q, "qlid");
+            r.sent = q.AsDateTime("sent");
+            r.chid = int32Of(q, "chid");
+            r.kcnr = q.AsString("kcnr");
+            r.tznr = int32Of(q, "tznr");
+            r.tpnr = int32Of(q, "tpnr");
+            r.fdat = q.AsDateTime("fdat");
+            r.tdat = q.AsDateTime("tdat");
+            return r;
+        });
 }
 
 std::vector<WhitelistRegistration> PreProductionJournal::PendingRegistrations(std::int32_t qlid) {

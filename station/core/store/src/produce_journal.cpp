@@ -38,37 +38,30 @@ bool ProduceJournal::Clear(std::int64_t id) {
 }
 
 std::vector<ProduceRequest> ProduceJournal::Pending(std::int32_t qlid) {
-    std::vector<ProduceRequest> pending;
-    if (!store_.IsOpen()) return pending;
-    TMyQuery query(store_.FirstDatabase());
-    query.SetStatement("select * from produce_request where qlid=? order by id", {std::int64_t{qlid}});
-    if (!query.Open()) {
-        store_.Failed(query);
-        return pending;
-    }
-    for (; !query.Eof(); query.Next()) {
-        ProduceRequest r;
-        r.id = query.AsInteger("id");
-        r.qlid = static_cast<std::int32_t>(query.AsInteger("qlid"));
-        r.sent = query.AsDateTime("sent");
-        r.tznr = static_cast<std::int32_t>(query.AsInteger("tznr"));
-        r.tpnr = static_cast<std::int32_t>(query.AsInteger("tpnr"));
-        r.lika = query.AsString("lika");
-        r.reka = query.AsString("reka");
-        r.prei = query.AsFloat("prei");
-        r.gesc = static_cast<std::int32_t>(query.AsInteger("gesc"));
-        r.akad = query.AsString("akad");
-        r.vorn = query.AsString("vorn");
-        r.nacn = query.AsString("nacn");
-        r.fdat = query.AsDateTime("fdat");
-        r.depf = static_cast<std::int32_t>(query.AsInteger("depf"));
-        r.chid = static_cast<std::int32_t>(query.AsInteger("chid"));
-        r.kcnr = query.AsString("kcnr");
-        r.renews = query.IsNull("renews") ? -1 : query.AsInteger("renews");
-        r.srnr = static_cast<std::int32_t>(query.AsInteger("srnr"));
-        pending.push_back(std::move(r));
-    }
-    return pending;
+    return SelectJournalRows<ProduceRequest>(
+        store_, "select * from produce_request where qlid=? order by id", {std::int64_t{qlid}},
+        [](const TMyQuery& q) {
+            ProduceRequest r;
+            r.id = q.AsInteger("id");
+            r.qlid = static_cast<std::int32_t>(q.AsInteger("qlid"));
+            r.sent = q.AsDateTime("sent");
+            r.tznr = static_cast<std::int32_t>(q.AsInteger("tznr"));
+            r.tpnr = static_cast<std::int32_t>(q.AsInteger("tpnr"));
+            r.lika = q.AsString("lika");
+            r.reka = q.AsString("reka");
+            r.prei = q.AsFloat("prei");
+            r.gesc = static_cast<std::int32_t>(q.AsInteger("gesc"));
+            r.akad = q.AsString("akad");
+            r.vorn = q.AsString("vorn");
+            r.nacn = q.AsString("nacn");
+            r.fdat = q.AsDateTime("fdat");
+            r.depf = static_cast<std::int32_t>(q.AsInteger("depf"));
+            r.chid = static_cast<std::int32_t>(q.AsInteger("chid"));
+            r.kcnr = q.AsString("kcnr");
+            r.renews = q.IsNull("renews") ? -1 : q.AsInteger("renews");
+            r.srnr = static_cast<std::int32_t>(q.AsInteger("srnr"));
+            return r;
+        });
 }
 
 }  // namespace store

@@ -32,28 +32,20 @@ bool StatusJournal::Clear(std::int64_t id) {
 }
 
 std::vector<StatusRequest> StatusJournal::Pending(std::int32_t qlid) {
-    std::vector<StatusRequest> pending;
-    if (!store_.IsOpen()) return pending;
-    TMyQuery query(store_.FirstDatabase());
-    query.SetStatement("select * from status_request where qlid=? order by id",
-                       {std::int64_t{qlid}});
-    if (!query.Open()) {
-        store_.Failed(query);
-        return pending;
-    }
-    for (; !query.Eof(); query.Next()) {
-        StatusRequest r;
-        r.id = query.AsInteger("id");
-        r.qlid = static_cast<std::int32_t>(query.AsInteger("qlid"));
-        r.sent = query.AsDateTime("sent");
-        r.sale = query.AsInteger("sale");
-        r.srnr = static_cast<std::int32_t>(query.AsInteger("srnr"));
-        r.stat = static_cast<std::int32_t>(query.AsInteger("stat"));
-        r.chid = static_cast<std::int32_t>(query.AsInteger("chid"));
-        r.kcnr = query.AsString("kcnr");
-        pending.push_back(std::move(r));
-    }
-    return pending;
+    return SelectJournalRows<StatusRequest>(
+        store_, "select * from status_request where qlid=? order by id", {std::int64_t{qlid}},
+        [](const TMyQuery& q) {
+            StatusRequest r;
+            r.id = q.AsInteger("id");
+            r.qlid = static_cast<std::int32_t>(q.AsInteger("qlid"));
+            r.sent = q.AsDateTime("sent");
+            r.sale = q.AsInteger("sale");
+            r.srnr = static_cast<std::int32_t>(q.AsInteger("srnr"));
+            r.stat = static_cast<std::int32_t>(q.AsInteger("stat"));
+            r.chid = static_cast<std::int32_t>(q.AsInteger("chid"));
+            r.kcnr = q.AsString("kcnr");
+            return r;
+        });
 }
 
 }  // namespace store
