@@ -80,16 +80,27 @@ env -u MIRANDOL_HOME -u XDG_DATA_HOME -u DISPLAY HOME="$work/home" QT_QPA_PLATFO
   ZORLINK32_PORTS=/dev/null "$root/usr/bin/mirandol-cli" status >"$work/status.json" 2>&1 || true
 grep -q '"device_type"' "$work/status.json" || { cat "$work/status.json" >&2; fail "mirandol-cli status"; }
 if grep -q 'nicht gefunden' "$work/status.json"; then fail "libraries not found: $(cat "$work/status.json")"; fi
-# Programs that answer --help and --version (status 0, text on standard output).
-for program in mirandol-cli ticket-render; do
-  for option in --help --version; do
-    env -u DISPLAY QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" "$option" >"$work/out" 2>&1 </dev/null ||
-      { cat "$work/out" >&2; fail "$program $option"; }
-    [ -s "$work/out" ] || fail "$program $option printed nothing"
-  done
+# Every installed program reads its command line alike: --help and --version
+# answer on standard output with status 0, an unknown option is a usage error
+# (status 2, the usage on standard error).
+for program in $(built_programs); do
+  installed="$root/usr/bin/$program"
+  run_installed() { env -u DISPLAY QT_QPA_PLATFORM=offscreen "$installed" "$@" </dev/null; }
+  status=0
+  run_installed --help >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = 0 ] && grep -q "^usage: $program" "$work/out" ||
+    { cat "$work/out" "$work/err" >&2; fail "$program --help (status $status)"; }
+  status=0
+  run_installed --version >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = 0 ] && grep -q "^$program [0-9]" "$work/out" ||
+    { cat "$work/out" "$work/err" >&2; fail "$program --version (status $status)"; }
+  status=0
+  run_installed --no-such-option >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = 2 ] && grep -q "^usage: $program" "$work/err" ||
+    { cat "$work/out" "$work/err" >&2; fail "$program --no-such-option (status $status, not 2)"; }
 done
-grep -q "$version" "$work/out" || fail "ticket-render --version does not name $version"
-"$root/usr/bin/device-sim" --help >"$work/out" 2>&1 </dev/null || fail "device-sim --help"
+"$root/usr/bin/ticket-render" --version | grep -qx "ticket-render $version" ||
+  fail "ticket-render --version does not name $version"
 
 echo "lintian"
 lintian --fail-on error "$out"/*.deb >"$work/lintian.log" 2>&1 ||
