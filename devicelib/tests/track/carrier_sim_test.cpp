@@ -152,6 +152,11 @@ TEST_P(CarrierSim, WriteTheTicketThenReadItBack) {
         EXPECT_EQ(got.mon, 3);
         EXPECT_EQ(got.year, 126);
         ZR_CloseHandle(back);
+
+        // The record that wrote reads the new entry too, not its directory
+        // from before the write.
+        ASSERT_EQ(ZR_ReadTrack(port, dir, 0, 2000), 0);
+        EXPECT_EQ(*GetIData(dir, 11), 1234);
     }
 }
 
