@@ -193,11 +193,19 @@ int32_t Channel::command(std::string_view text, int32_t statusMs) {
     return errorStatus(statusMs);
 }
 
+int32_t Channel::readyForQuery() {
+    dropInput();
+    const int32_t r = waitForReady(kCommandWait);
+    if (r < 0 || redirected()) return r;  // output to a file sends no "KE"
+    std::string ignored;
+    const int32_t read = readAnswer(ignored, kStatusAnswerSize, kReadyAnswerWait);
+    return read < 0 ? read : 0;
+}
+
 int32_t Channel::query(std::string_view text, std::string& answer) {
     answer.clear();
-    int32_t r = waitForReady(kCommandWait);
+    int32_t r = readyForQuery();
     if (r < 0) return r;
-    dropInput();
     r = send(text);
     if (r < 0) return r;
     return readAnswer(answer, kQueryAnswerSize, kQueryAnswerWait);

@@ -7,7 +7,10 @@
 // recent command: an answer nobody read is replaced by the next one. On a
 // stream (pseudo-terminal, FIFO, plain file) unread answers would pile up,
 // so input still waiting is dropped before a command whose answer is read,
-// and of several answers that arrive together the last one counts.
+// and of several answers that arrive together the last one counts. The
+// readiness "KE" in front of a query is answered too: that answer is read
+// and dropped before the query goes out, as on a stream it may still be on
+// its way when the input is dropped.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@ inline constexpr int32_t kStatusWait = 10000;      // ZR_GetErrorStatus
 inline constexpr int32_t kLongStatusWait = 13000;  // after printing and test cards
 inline constexpr int32_t kNoStatus = -1;           // a command whose status is not read
 inline constexpr int32_t kQueryAnswerWait = 100;
+inline constexpr int32_t kReadyAnswerWait = 500;  // the answer to the "KE" in front of a query
 inline constexpr int32_t kQueryAnswerSize = 32;
 inline constexpr int kErrorTextSize = 64;
 
@@ -55,7 +59,10 @@ class Channel {
     // A printing command: wait up to 1000 ms with "KE", send, then the
     // error status within statusMs (none with kNoStatus).
     int32_t command(std::string_view text, int32_t statusMs = kStatusWait);
-    // A query: wait, drop stale input, send, read one answer (32 bytes, 100 ms).
+    // Readiness wait with "KE" as in front of a query, then the answers
+    // waiting or on their way (that of this "KE" included) are dropped.
+    int32_t readyForQuery();
+    // A query: readyForQuery, send, read one answer (32 bytes, 100 ms).
     int32_t query(std::string_view text, std::string& answer);
 
     void setErrorText(std::string_view text);

@@ -73,9 +73,8 @@ int32_t ParallelPrinter::headTemperature() {
 }
 
 int32_t ParallelPrinter::headResistances(int32_t* values, int32_t count) {
-    int32_t r = lpt_.waitForReady(lpt::kCommandWait);
+    int32_t r = lpt_.readyForQuery();
     if (r < 0) return r;
-    lpt_.dropInput();
     r = lpt_.send("KT");
     if (r < 0) return r;
     sleepMs(kResistanceSettle);
@@ -137,9 +136,8 @@ int32_t ParallelPrinter::pollVersion(char* buffer, int32_t size, int32_t which) 
 int32_t ParallelPrinter::readBarcode(int32_t a, int32_t b, int32_t c, int32_t d, char* buffer,
                                      int32_t size) {
     if (!buffer || size < 1) return ZR_E_TOO_LONG;
-    int32_t r = lpt_.waitForReady(lpt::kCommandWait);
+    int32_t r = lpt_.readyForQuery();
     if (r < 0) return r;
-    lpt_.dropInput();
     r = lpt_.send(lpt::format("KX %i %i %i %i", a, d, b, c));
     if (r < 0) return r;
     r = lpt_.send("KE");

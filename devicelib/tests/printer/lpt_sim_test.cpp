@@ -3,8 +3,10 @@
 // printer errors, queries, versions, barcode reads and the reader switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,14 @@ TEST_F(LptPrinterSim, QueriesVersionsAndBarcode) {
     EXPECT_EQ(ZR_ReadHeadResistances(handle, values, 20), 16);
     EXPECT_EQ(values[0], 0x10);
     EXPECT_EQ(values[8], -16);  // 0xF0 as a signed byte
+
+    // The answer to the readiness "KE" in front of a query may come late;
+    // it must not be taken for the head resistances.
+    sim.command("lpt-answer-delay 200");
+    std::fill(std::begin(values), std::end(values), 0);
+    EXPECT_EQ(ZR_ReadHeadResistances(handle, values, 20), 16);
+    EXPECT_EQ(values[0], 0x10);
+    sim.command("lpt-answer-delay 0");
 
     EXPECT_EQ(ZR_SwitchReadomat(handle, 1), 0);
     EXPECT_EQ(shown(sim, "lpt-reader"), "on");

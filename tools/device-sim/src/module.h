@@ -107,6 +107,8 @@ class Module {
     // to consumeChannel(); what it returns goes back to the host. Empty: none.
     virtual std::string_view channel() const { return {}; }
     virtual Bytes consumeChannel(Device& /*device*/, ByteView /*bytes*/) { return {}; }
+    // How late the answers of consumeChannel() go back (0: at once).
+    virtual std::chrono::milliseconds channelAnswerDelay() const { return {}; }
     // The channel belongs to the device's reader for now: link frames on it
     // go to the reader (a coder's "ZR" hands it over, "." takes it back).
     virtual bool channelHandedToReader() const { return false; }

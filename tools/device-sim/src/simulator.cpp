@@ -160,7 +160,14 @@ void Simulator::channelInput(const std::string& channel, std::size_t index, Byte
         Bytes answer = owner->consumeChannel(device_, run);
         if (answer.empty()) continue;
         device_.wireLog().add(WireRecord{false, channel, "ok", -1, {}, answer});
-        peer.connection->write(answer);
+        const std::chrono::milliseconds delay = owner->channelAnswerDelay();
+        if (delay.count() > 0) {
+            loop_.after(delay, [this, index, answer = std::move(answer)] {
+                channels_[index].connection->write(answer);
+            });
+        } else {
+            peer.connection->write(answer);
+        }
     }
 }
 

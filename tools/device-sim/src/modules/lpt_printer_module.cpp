@@ -8,8 +8,9 @@
 // "lpt-barcode DIGITS" (what the next "KX" reads), "lpt-setting-answer
 // TEXT" (the next contrast or intensity answer), "lpt-resistances
 // raw|text" (the form of the "KT" answer), "lpt-version N TEXT" (the answer
-// to "KV N"), "lpt-commands [N]" (the last N commands, oldest first). Printed faces go to the device's
-// face folder as "lpt-NNNN.png".
+// to "KV N"), "lpt-commands [N]" (the last N commands, oldest first),
+// "lpt-answer-delay MS" (every answer goes back MS late, 0: at once).
+// Printed faces go to the device's face folder as "lpt-NNNN.png".
 #include <algorithm>
 #include <string>
 
@@ -37,6 +38,7 @@ class LptPrinterModule : public Module {
         return printer_.consume(bytes);
     }
     bool channelHandedToReader() const override { return printer_.readerOn(); }
+    std::chrono::milliseconds channelAnswerDelay() const override { return answerDelay_; }
 
     bool control(Device&, const std::vector<std::string>& w, ControlReply& reply) override {
         if (w.empty()) return false;
@@ -71,6 +73,12 @@ class LptPrinterModule : public Module {
                 for (size_t i = all.size() - n; i < all.size(); ++i) reply.lines.push_back(all[i]);
                 return true;
             }
+            if (w[0] == "lpt-answer-delay" && w.size() == 2) {
+                const int ms = std::stoi(w[1]);
+                if (ms < 0) throw std::out_of_range("negative delay");
+                answerDelay_ = std::chrono::milliseconds(ms);
+                return true;
+            }
             if (w[0] == "lpt-resistances" && w.size() == 2 && (w[1] == "raw" || w[1] == "text")) {
                 printer_.setResistancesAsText(w[1] == "text");
                 return true;
@@ -92,16 +100,21 @@ class LptPrinterModule : public Module {
         help.push_back("lpt-resistances raw|text - head resistances as raw bytes or numbers");
         help.push_back("lpt-version N TEXT - the answer to the version query \"KV N\"");
         help.push_back("lpt-commands [N] - the last N commands the parallel printer got");
+        help.push_back("lpt-answer-delay MS - the parallel printer's answers go back MS late");
     }
 
     void show(std::vector<std::string>& lines) const override {
         for (std::string& line : printer_.show()) lines.push_back(std::move(line));
     }
 
-    void reset() override { printer_.reset(); }
+    void reset() override {
+        printer_.reset();
+        answerDelay_ = {};
+    }
 
   private:
     LptPrinter printer_;
+    std::chrono::milliseconds answerDelay_{};
 };
 
 }  // namespace
