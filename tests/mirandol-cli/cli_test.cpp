@@ -143,6 +143,10 @@ TEST_F(CliFixture, SalesAndReportUnderAFilter) {
     EXPECT_EQ(day.out["sales"][0]["prod"], "2016-03-01T09:00:00");
     EXPECT_EQ(serials(run({"sales", "--all", "--name", "M\xC3\xBC"})), (std::vector<int>{2, 1}));
     EXPECT_EQ(run({"sales", "--all", "--from", "2016-03-01"}).status, 2);
+    // A value that reads like one of Qt's own options is still the command's.
+    const auto qtLike = run({"sales", "--name", "-platform", "--all"});
+    EXPECT_EQ(qtLike.status, 0) << qtLike.text;
+    EXPECT_EQ(serials(qtLike), std::vector<int>{});
 
     // Prices with the decimal separator of the operators' locale.
     const auto pdf = home / "tag.pdf";

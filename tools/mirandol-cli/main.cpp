@@ -80,7 +80,10 @@ int main(int argc, char** argv) {
     }
 
     useOffscreenUnlessDisplayed();
-    QGuiApplication app(argc, argv);
+    // Qt sees the program name only: a value such as "-platform" or
+    // "-reverse" among the command's arguments is the command's, not Qt's.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     CommandContext context{options, ArgReader(options.command, options.args)};
     bool ok = false;
     try {
