@@ -23,12 +23,6 @@ int32_t IdleCallback(int32_t /*elapsedMs*/) {
     return state.currentDevice->CheckProgress(state.currentAction, 0, kMeasure);
 }
 
-// Zorlink32 can stay loaded after this library is unloaded (its caller
-// loads it too): it must not call back into code that is gone.
-__attribute__((destructor)) void WithdrawIdleCallback() {
-    if (vendrix::State().ownIdleCallback) ZR_SetIdleFunc(nullptr);
-}
-
 }  // namespace
 
 CPrinterDriver::CPrinterDriver(int32_t port) : port_(port) {}
