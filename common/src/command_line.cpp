@@ -94,7 +94,7 @@ std::string VersionLine(std::string_view name) {
 
 int UsageFailure(const ToolInfo& tool, std::string_view problem) {
     std::cerr << tool.name << ": " << problem << "\n" << tool.usage << std::flush;
-    return 2;
+    return kUsageStatus;
 }
 
 int RunTool(const ToolInfo& tool, int argc, char* const* argv,

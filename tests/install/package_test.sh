@@ -82,7 +82,7 @@ grep -q '"device_type"' "$work/status.json" || { cat "$work/status.json" >&2; fa
 if grep -q 'nicht gefunden' "$work/status.json"; then fail "libraries not found: $(cat "$work/status.json")"; fi
 # Every installed program reads its command line alike: --help and --version
 # answer on standard output with status 0, an unknown option is a usage error
-# (status 2, the usage on standard error).
+# (the usage on standard error, status 2; quillet-cli ends with 1, its "not ok").
 for program in $(built_programs); do
   installed="$root/usr/bin/$program"
   run_installed() { env -u DISPLAY QT_QPA_PLATFORM=offscreen "$installed" "$@" </dev/null; }
@@ -94,10 +94,12 @@ for program in $(built_programs); do
   run_installed --version >"$work/out" 2>"$work/err" || status=$?
   [ "$status" = 0 ] && grep -q "^$program [0-9]" "$work/out" ||
     { cat "$work/out" "$work/err" >&2; fail "$program --version (status $status)"; }
+  usage_status=2
+  [ "$program" = quillet-cli ] && usage_status=1
   status=0
   run_installed --no-such-option >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" = 2 ] && grep -q "^usage: $program" "$work/err" ||
-    { cat "$work/out" "$work/err" >&2; fail "$program --no-such-option (status $status, not 2)"; }
+  [ "$status" = "$usage_status" ] && grep -q "^usage: $program" "$work/err" ||
+    { cat "$work/out" "$work/err" >&2; fail "$program --no-such-option (status $status, not $usage_status)"; }
 done
 "$root/usr/bin/ticket-render" --version | grep -qx "ticket-render $version" ||
   fail "ticket-render --version does not name $version"

@@ -1,6 +1,7 @@
 // Every program answers its command line alike: --help and --version on
 // standard output with status 0; an unknown option or a bad number names
-// the problem and shows the usage on standard error with status 2.
+// the problem and shows the usage on standard error with status 2
+// (quillet-cli: 1, its "not ok", which scripts of that tool rely on).
 #include <gtest/gtest.h>
 
 #include "testsupport/child_process.h"
@@ -12,6 +13,7 @@ struct Program {
     const char* name;
     std::vector<std::string> badNumber;  // arguments with a number that is none
     const char* badNumberMessage;
+    int usageStatus = 2;
 };
 
 const Program kPrograms[] = {
@@ -24,7 +26,8 @@ const Program kPrograms[] = {
     {"ted-compile", {}, nullptr},
     {"quillet-cli",
      {"--port", "12x"},
-     "--port: expected a whole number from 1 to 65535, not '12x'"},
+     "--port: expected a whole number from 1 to 65535, not '12x'",
+     1},
     {"device-sim", {"--tcp", "-1"}, "--tcp: expected a whole number from 0 to 65535, not '-1'"},
     {"server-sim",
      {"--http-port", "abc"},
@@ -60,7 +63,7 @@ TEST(ProgramCommandLine, HelpVersionAndUsageErrors) {
         EXPECT_EQ(version.output, expected);
 
         const auto unknown = run(p.name, {"--bogus"});
-        EXPECT_EQ(unknown.status, 2);
+        EXPECT_EQ(unknown.status, p.usageStatus);
         EXPECT_EQ(unknown.output.find("usage: "), std::string::npos);
         EXPECT_EQ(
             unknown.errors.rfind(std::string(p.name) + ": unknown option --bogus\n" + usage, 0), 0u)
@@ -68,7 +71,7 @@ TEST(ProgramCommandLine, HelpVersionAndUsageErrors) {
 
         if (p.badNumber.empty()) continue;
         const auto bad = run(p.name, p.badNumber);
-        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.status, p.usageStatus);
         EXPECT_EQ(
             bad.errors.rfind(std::string(p.name) + ": " + p.badNumberMessage + "\n" + usage, 0), 0u)
             << bad.errors;

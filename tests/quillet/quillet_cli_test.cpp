@@ -144,7 +144,7 @@ TEST_F(QuilletCli, RefusalsAndBadArgumentsFail) {
                                                {"frobnicate"},
                                                {"startup", "extra=1"}}) {
         r = run(bad);
-        EXPECT_EQ(r.status, 2) << bad[0];  // a usage error
+        EXPECT_EQ(r.status, 1) << bad[0];  // a usage error: not ok
         EXPECT_EQ(r.out["ok"], false) << bad[0];
     }
     EXPECT_TRUE(sim.requests().empty());  // none of them reached the server

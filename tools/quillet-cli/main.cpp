@@ -4,8 +4,9 @@
 //   {"ok": true|false, "result": ResultCode, "error": "ErrorText", "record": {...}}
 //
 // Exit status 0 when ok is true (the server answered and accepted), else 1.
-// Bad arguments also give ok false (result -1, the problem as error), a
-// usage text on standard error and exit status 2.
+// Bad arguments also give ok false (result -1, the problem as error) and a
+// usage text on standard error; they end with 1 as well, as scripts expect
+// nothing but 0 or 1 from this tool.
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -241,5 +242,6 @@ int run(common::Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return common::RunTool({"quillet-cli", Usage}, argc, argv, run);
+    const int status = common::RunTool({"quillet-cli", Usage}, argc, argv, run);
+    return status == common::kUsageStatus ? 1 : status;
 }

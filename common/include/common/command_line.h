@@ -106,7 +106,8 @@ int RunTool(const ToolInfo& tool, int argc, char* const* argv,
             const std::function<int(Arguments&)>& body);
 
 // The answer to a usage error: "NAME: PROBLEM", then the usage text, on
-// standard error; returns 2.
+// standard error; returns kUsageStatus.
+inline constexpr int kUsageStatus = 2;
 int UsageFailure(const ToolInfo& tool, std::string_view problem);
 
 }  // namespace common
