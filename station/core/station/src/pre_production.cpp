@@ -105,7 +105,7 @@ void PreProduction::showInterrupted() {
     for (const store::WhitelistRegistration& r : journal_.PendingRegistrations(qlid)) {
         const std::string text =
             Format("Die Karte %d-%s wurde am %s zur Vorproduktion beim Gästekartenserver "
-                   "angemeldet, aber nicht gespeichert (Programmabbruch).",
+                   "angemeldet, aber nicht gespeichert (Programmabbruch oder Speicherfehler).",
                    r.chid, r.kcnr.c_str(), issue::FormatDayTime(r.sent).c_str()) +
             "\nSie wird nicht erneut angemeldet. Bitte beim Gästekartenserver prüfen, ob sie "
             "vorproduziert ist.\nAls erledigt markieren?";

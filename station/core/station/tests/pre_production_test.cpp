@@ -3,6 +3,8 @@
 // by the test.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "issue_fixture.h"
@@ -174,6 +176,46 @@ TEST_F(PreProductionRun, AFaceThatCannotBePrintedLeavesTheCardRegisteredStoredAn
     EXPECT_EQ(view.lists.whitelist->EntryCount(), 2u);
     EXPECT_EQ(view.preProductionColour, PanelColour::LightGreen);
     EXPECT_EQ(station->deviceHandle(), -1);
+}
+
+// The store refuses the card after the server registered it: the card goes
+// out with the reply's text, missing from the whitelist, and the next run
+// names it instead of registering it again.
+TEST_F(PreProductionRun, ACardTheStoreRefusesIsNamedAtTheNextStart) {
+    startDevice();
+    writeIni(gtReadomatV2i);
+    startStation();
+    station->SwitchPage(1);
+    choosePreProduction("Saisonkarte", "Erwachsener");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "Mirandol.db3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON whitelist "
+                           "BEGIN SELECT RAISE(FAIL, 'Datenträger voll'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    presentCard("3001");
+    produce("1");
+    ASSERT_EQ(server->whitelist().size(), 1u);
+    EXPECT_FALSE(view.preProductionStatus.empty());
+    EXPECT_NE(view.preProductionStatus.rfind("Fehler", 0), 0u) << view.preProductionStatus;
+    EXPECT_EQ(view.preProductionColour, PanelColour::LightGreen);
+    EXPECT_EQ(station->store().WhitelistList(server->qlid())->RecordCount(), 0u);
+    EXPECT_EQ(view.lists.whitelist->EntryCount(), 0u);
+    EXPECT_NE(logText().find("FAILURE store: Datenträger voll"), std::string::npos) << logText();
+
+    ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    startStation();
+    station->SwitchPage(1);
+    choosePreProduction("Saisonkarte", "Erwachsener");
+    presentCard("3002");
+    produce("1");
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_NE(view.questions[0].find("Die Karte 6-3001 wurde am "), std::string::npos);
+    EXPECT_NE(view.questions[0].find("aber nicht gespeichert"), std::string::npos);
+    EXPECT_EQ(server->whitelist().size(), 2u);
+    EXPECT_EQ(station->store().WhitelistList(server->qlid())->RecordCount(), 1u);
 }
 
 TEST_F(PreProductionRun, TheSecondCardIsRefusedWhileTheFirstLiesOnTheReader) {
