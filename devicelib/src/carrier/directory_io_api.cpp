@@ -120,6 +120,9 @@ ZR_EXPORT int32_t ZR_SearchTrack(int32_t handle, int32_t track, int32_t apid, in
 }
 
 ZR_EXPORT int32_t ZR_KillDir(int32_t handle, int32_t track, int32_t layer) {
-    return zr::withPortAndTrack(
-        handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) { return killDir(handle, p, t, layer); });
+    return zr::withPortAndTrack(handle, track, [&](zr::ZRPort& p, zr::ZRTrack& t) {
+        const int32_t r = killDir(handle, p, t, layer);
+        t.readTime = 0;  // the layer may be gone: the next search asks the reader again
+        return r;
+    });
 }

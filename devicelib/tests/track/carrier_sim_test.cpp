@@ -94,6 +94,7 @@ TEST_P(CarrierSim, DirectoryOfTheCarrierPresent) {
 
     ASSERT_EQ(ZR_KillDir(port, dir, 3), 0);
     EXPECT_EQ(joined(sim->command("carrier show")).find("layer 3"), std::string::npos);
+    EXPECT_EQ(ZR_SearchTrack(port, dir, 5, 600, 2000), 0);  // not the directory from before
     ASSERT_EQ(ZR_ReadDir(port, dir, 2000), 0);
     EXPECT_EQ(ZR_GetLayerAPID(dir, 3), ZR_E_LAYER);
 }
