@@ -62,6 +62,9 @@ int32_t WriteTicketToCarrier(const CardDevice& device, int32_t track, const Carr
                              const std::string& imrf, OperatorIds ids, common::Clock& clock) {
     const LibraryBinding& b = *device.binding;
     int32_t r = ZR_CALL(b, ZR_ReadDir, device.handle, track, kReadLimitMs);
+    // 1: the reader gave the card's identity or a status but no directory;
+    // nothing is written, and that must not read as success.
+    if (r > 0) return ZR_E_NO_CARD;
     if (r != 0) return r;
     if (ZR_CALL(b, ZR_GetChipID, track) != read.type || serialText(b, track) != read.serial)
         return ZR_E_OTHER_CARRIER;

@@ -117,6 +117,22 @@ TEST_F(Sale, CardSwappedBeforeTheWriteIsNotWritten) {
     EXPECT_EQ(view.unwritten, 1);
 }
 
+// The reader answers the directory read before the write with a status only:
+// nothing was written, so the sale is neither confirmed nor counted as done.
+TEST_F(Sale, AReaderThatGivesNoDirectoryBeforeTheWriteWritesNothing) {
+    view.onWaitingText = [this](const std::string& text) {
+        if (text == "Ticket wird produziert ...") sim->command("fault status 80 once on=L");
+    };
+    page().bFreigabeClick();
+    EXPECT_EQ(view.panelText, "Fehler -13 beim Beschreiben des Datenträgers");
+    EXPECT_EQ(view.panelColour, PanelColour::LightRed);
+    const auto sale = lastSale();
+    ASSERT_TRUE(sale);
+    EXPECT_EQ(sale->stat, store::tsInProduction);
+    EXPECT_EQ(server->ticket(sale->srnr)["stat"], 1);  // not confirmed
+    EXPECT_TRUE(layers().empty());
+}
+
 TEST_F(Sale, RefusedProduceStoresNothing) {
     server->addFault(nlohmann::json{{"kind", "refuse"}, {"rslt", -5}, {"info", "Gesperrt"},
                                     {"op", "produce"}, {"count", 1}});

@@ -25,8 +25,9 @@ bool HasOwnEntitlement(const LibraryBinding& binding, int32_t track, OperatorIds
                        int32_t& layer);
 
 // Writes a new layer onto the card that was read as `read` and still lies at
-// the reader: the directory is read again (its result ends the write when
-// not 0), another card gives ZR_E_OTHER_CARRIER, then the track is built
+// the reader: the directory is read again (an error ends the write with it,
+// an answer without a directory with ZR_E_NO_CARD), another card gives
+// ZR_E_OTHER_CARRIER, then the track is built
 // from `imrf` (two hexadecimal digits per byte) under `ids`, ISO chips of
 // types 1 and 24..31 get their variable-bit area from variable 53, and the
 // track is written. On a Readomat a written card beeps and lights up. The
