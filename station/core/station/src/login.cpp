@@ -141,7 +141,9 @@ void Station::DayChange() {
 void Station::ResendUnconfirmed() {
     if (!soap_ || !store_.IsOpen()) return;
     for (const store::UnconfirmedSale& sale : store_.UnconfirmedSales(settings_.Qlid)) {
-        if (soap_->SetStatus(std::to_string(sale.srnr), store::tsProduced, sale.chid, sale.kcnr) &&
+        const int32_t serverStatus =
+            sale.IsDepositPaperTicket() ? store::tsProducedNotCommitted : store::tsProduced;
+        if (soap_->SetStatus(std::to_string(sale.srnr), serverStatus, sale.chid, sale.kcnr) &&
             soap_->ResultCode() == 0 && !store_.UpdateSaleStatus(sale.id, store::tsProduced))
             break;  // a store error ends the pass; the rest waits for the next login
     }

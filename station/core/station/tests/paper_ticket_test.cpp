@@ -76,6 +76,25 @@ TEST_F(PaperTicket, SaleIsPrintedIntoThePdfFileAndConfirmed) {
     EXPECT_EQ(codesOn(printer), std::vector<std::string>{lastSale()->imaq});
 }
 
+// A deposit card printed on paper stays at 7 at the server until it is
+// activated: a confirmation that failed is sent again at the next login as
+// 7, not 2, while the sale itself counts as confirmed.
+TEST_F(PaperTicket, DepositTicketWhoseConfirmationFailedIsSentAgainAsSeven) {
+    choose("Saisonkarte", "Erwachsener");
+    page().chbDepotClick(true);
+    server->addFault(nlohmann::json{{"kind", "refuse"}, {"rslt", -5}, {"info", "Gesperrt"},
+                                    {"op", "status"}, {"count", 1}});
+    page().bFreigabeClick();
+    const auto sale = lastSale();
+    ASSERT_TRUE(sale);
+    ASSERT_EQ(sale->stat, store::tsProducedNotCommitted);
+    EXPECT_EQ(server->ticket(sale->srnr)["stat"], 1);
+
+    startStation();  // logs in and sends the confirmation again
+    EXPECT_EQ(station->store().FindSaleById(sale->id)->stat, store::tsProduced);
+    EXPECT_EQ(server->ticket(sale->srnr)["stat"], 7);
+}
+
 TEST_F(PaperTicket, SaleGoesThroughThePrintQueue) {
     testsupport::PrintServer& cups = testsupport::PrintServer::Shared();
     const std::size_t before = cups.jobs().size();

@@ -17,7 +17,8 @@ const char kInsertWhitelist[] =
     "(?,?,?,?,?,?,?,?,?,?)";
 
 const char kLastInsertId[] = "select last_insert_rowid() as maxid";
-const char kUnconfirmed[] = "select id,srnr,chid,kcnr from verkauf where qlid=? and stat=?";
+const char kUnconfirmed[] =
+    "select id,srnr,chid,kcnr,ptyp,depf from verkauf where qlid=? and stat=?";
 const char kSaleByCarrier[] =
     "select * from verkauf where qlid=? and chid=? and kcnr=? order by id desc";
 const char kSaleById[] = "select * from verkauf where id=?";
@@ -121,10 +122,14 @@ std::vector<UnconfirmedSale> SalesStore::UnconfirmedSales(std::int32_t qlid) {
         Failed(*q2_);
         return sales;
     }
+    const auto orNone = [&](const char* column) {
+        return q2_->IsNull(column) ? -1 : static_cast<std::int32_t>(q2_->AsInteger(column));
+    };
     for (; !q2_->Eof(); q2_->Next()) {
         sales.push_back(UnconfirmedSale{
             q2_->AsInteger("id"), static_cast<std::int32_t>(q2_->AsInteger("srnr")),
-            static_cast<std::int32_t>(q2_->AsInteger("chid")), q2_->AsString("kcnr")});
+            static_cast<std::int32_t>(q2_->AsInteger("chid")), q2_->AsString("kcnr"),
+            orNone("ptyp"), orNone("depf")});
     }
     q2_->Close();
     return sales;

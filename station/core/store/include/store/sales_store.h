@@ -91,6 +91,12 @@ struct UnconfirmedSale {
     std::int32_t srnr = 0;
     std::int32_t chid = 0;
     std::string kcnr;
+    std::int32_t ptyp = -1;  // -1 when the row has none
+    std::int32_t depf = -1;
+
+    // A deposit card printed on paper: the server keeps it at 7 (produced,
+    // not yet activated), so its confirmation reports 7, not 2.
+    bool IsDepositPaperTicket() const { return ptyp == pkWindowsPrinter && depf != -1; }
 };
 
 // Reads the current row of a `verkauf` result as a record, finding the
