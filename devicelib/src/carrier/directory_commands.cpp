@@ -91,7 +91,7 @@ int enableRead(int32_t handle, zr::ZRPort& port, int mode) {
         const int r = zr::transaction(handle, port, 'f', d, sizeof d, port.link.answerMs, false);
         if (r < 0) return r;
         if (port.answer.length < 3) return ZR_E_SHORT;
-        return zr::statusResult(port.answer.data[2]);
+        return zr::strictStatusResult(port.answer.data[2]);
     }
     int r;
     if (port.link.bll4) {

@@ -49,4 +49,11 @@ inline int32_t statusResult(uint8_t status) {
     return static_cast<int8_t>(status);
 }
 
+// A status byte where only 0x80 means success: anything else, 0xF3
+// included, is the byte as a signed 8-bit number (a track write, the
+// free-space reader switch).
+inline int32_t strictStatusResult(uint8_t status) {
+    return status == 0x80 ? 0 : static_cast<int8_t>(status);
+}
+
 }  // namespace zr

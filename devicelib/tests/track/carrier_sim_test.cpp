@@ -224,6 +224,18 @@ TEST_P(CarrierSim, ImagesWithoutCipherOrMask) {
     EXPECT_NE(joined(sim->command("carrier show")).find("0908070605"), std::string::npos);
 }
 
+// Only status 0x80 is a written track: a reader answering the write with
+// 0xF3 (no card) must not read as success.
+TEST_P(CarrierSim, AWriteAnsweredWithStatusF3IsNotWritten) {
+    sim->command("carrier present 25 4343");
+    SetZRConstants(1, 17);
+    ASSERT_EQ(ZR_ReadDir(port, dir, 2000), 0);
+    const auto raw = ticketBytes(25, 1, 201, 1, 10);
+    ASSERT_EQ(ZR_InitTrackData(dir, 25, 1, 17, raw.data(), int32_t(raw.size())), 0);
+    sim->command("fault status F3 once on=J");
+    EXPECT_EQ(ZR_WriteTrack(port, dir, nullptr, 2000), ZR_E_NO_CARD);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, CarrierSim, ::testing::Values("plain", "bll4"));
 
 // The free-space form: directory, write and read back through "f" commands.
