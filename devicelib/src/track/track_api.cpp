@@ -80,7 +80,10 @@ ZR_EXPORT int32_t ZR_ReadTrackImage(int32_t handle, int32_t track, int32_t index
             const int r = zorlink32::carrier::readDir(handle, p, t, 0, true);
             if (r < 0) return r;
         }
-        if (t.dirLayers[index] == 0) return ZR_E_LAYER;
+        if (t.dirLayers[index] == 0) {
+            zorlink32::carrier::enableRead(handle, p, 0);  // the reader does not stay on
+            return ZR_E_LAYER;
+        }
         NativeScope native(t);
         trk::ReadOptions o;
         o.entryIndex = index;

@@ -215,7 +215,14 @@ TEST_P(CarrierSim, ImagesWithoutCipherOrMask) {
     sim->command("carrier present 14 31337");
     sim->command("carrier layer 2 9 9 0102030405");
     uint8_t buf[260] = {};
+    sim->clearLog();
     EXPECT_EQ(ZR_ReadTrackImage(port, dir, 1, buf), ZR_E_LAYER);
+    if (!bll4()) {  // the plain reader was switched on for the directory: off again
+        const auto commands = sim->receivedCommands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.back().letter, 'L');
+        EXPECT_TRUE(!commands.back().data.empty() && commands.back().data[0] == 0);
+    }
     ASSERT_EQ(ZR_ReadTrackImage(port, dir, 0, buf), 5);
     EXPECT_EQ(buf[4], 0x05);
     const uint8_t next[5] = {9, 8, 7, 6, 5};
