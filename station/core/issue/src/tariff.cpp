@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/text_order.h"
 #include "issue/texts.h"
 
 namespace mirandol::issue {
@@ -101,7 +102,7 @@ TariffLists BuildTariffLists(const server::TProfile& p) {
         if (hasPrice([&](const server::TTCT& t) { return t.tpnr == p.personCategories[i].tpnr; }))
             lists.personTypes.push_back({p.personCategories[i].tpbz, i});
     std::stable_sort(lists.personTypes.begin(), lists.personTypes.end(),
-                     [](auto& a, auto& b) { return a.text < b.text; });
+                     [](auto& a, auto& b) { return common::TextLess(a.text, b.text); });
     return lists;
 }
 

@@ -29,7 +29,8 @@ struct Profile : ::testing::Test {
                        {9, "Ohne Tarif", "", 2, 0, 2, 0},
                        {4, "Wochenkarte", "", 7, 0, 7, 0}};
         p.personCategories = {{1, "Erwachsener", "", 0}, {3, "Kind", "", 0},
-                              {5, "Schüler", "", 0}, {6, "Ohne Tarif", "", 0}};
+                              {5, "Schüler", "", 0}, {6, "Ohne Tarif", "", 0},
+                              {8, "Ältere", "", 0}};
         const auto winterEnd = at(2025, 3, 31, 23, 59, 59);
         p.prices = {
             TTCT{1, 1, 11, 0, at(2025, 1, 10), winterEnd, 0, 62.5},
@@ -38,6 +39,7 @@ struct Profile : ::testing::Test {
             TTCT{1, 1, 14, 0, at(2025, 6, 1), at(2025, 9, 30, 23, 59, 59), 0, 41},
             TTCT{7, 5, 15, 0, at(2025, 1, 1), at(2025, 12, 31, 23, 59, 59), 0, 0},
             TTCT{4, 1, 16, 0, at(2025, 1, 10), winterEnd, 0, 345},
+            TTCT{4, 8, 17, 0, at(2025, 1, 10), winterEnd, 0, 300},
         };
         lists = BuildTariffLists(p);
     }
@@ -59,9 +61,9 @@ TEST_F(Profile, PickersOfferWhatHasAPriceInTheirOrder) {
     std::vector<std::string> cards, persons;
     for (const auto& e : lists.cardTypes) cards.push_back(e.text);
     for (const auto& e : lists.personTypes) persons.push_back(e.text);
-    // Validity in days, then number; by text.
+    // Validity in days, then number; by text as read ("Ä" with "A").
     EXPECT_EQ(cards, (std::vector<std::string>{"Saisonkarte", "Tageskarte", "Wochenkarte", "Gästekarte"}));
-    EXPECT_EQ(persons, (std::vector<std::string>{"Erwachsener", "Kind", "Schüler"}));
+    EXPECT_EQ(persons, (std::vector<std::string>{"Ältere", "Erwachsener", "Kind", "Schüler"}));
     EXPECT_EQ(p.cardTypes[lists.cardTypes[0].row].tznr, 5);
 }
 
