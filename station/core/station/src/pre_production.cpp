@@ -129,6 +129,9 @@ void PreProduction::PreProduceNextCard() {
     // Within a run the device stays open from card to card.
     if (station_.deviceHandle() == -1 && !station_.ConnectDevice()) {
         CardOperation::ReportConnectFailure(station_);
+        // A handle the failed connect left behind is closed (the settings
+        // dialog may have been cancelled): the next run connects afresh.
+        station_.DisconnectDevice();
         endRun();
         return;
     }

@@ -164,6 +164,29 @@ TEST_F(PreProductionRun, FailureRows) {
     EXPECT_EQ(server->whitelist().size(), 1u);
 }
 
+// A device that cannot be connected ends the run with the settings dialog;
+// cancelled, it leaves no handle behind, so the next run connects afresh.
+TEST_F(PreProductionRun, AFailedConnectLeavesNoHandleForTheNextRun) {
+    startDevice();
+    writeIni(gtReadomatV2i);
+    startStation();
+    station->SwitchPage(1);
+    choosePreProduction("Saisonkarte", "Erwachsener");
+    const int32_t port = station->settings().DevicePort;
+    station->settings().DevicePort = 5;  // nothing there
+    produce("1");
+    EXPECT_EQ(view.panelText, "Verbindungsfehler " + std::to_string(station->lastResult()));
+    EXPECT_EQ(view.settingsDialogs, 1);
+    EXPECT_FALSE(run().running());
+    EXPECT_EQ(station->deviceHandle(), -1);
+
+    station->settings().DevicePort = port;
+    presentCard("4001");
+    produce("1");
+    EXPECT_EQ(run().produced(), 1);
+    EXPECT_EQ(server->whitelist().size(), 1u);
+}
+
 TEST_F(PreProductionRun, AFaceThatCannotBePrintedLeavesTheCardRegisteredStoredAndOut) {
     startCoder("5 0", "Get Card=2\r\n");
     std::filesystem::remove(dir / "GC000020.TED");
