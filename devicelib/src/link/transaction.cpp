@@ -85,7 +85,9 @@ int32_t transactionWithRecovery(int32_t handle, ZRPort& port, uint8_t command, c
     if (r != ZR_E_NO_ANSWER || port.link.reinitCount >= 2) return r;
     ++port.link.reinitCount;
     int32_t init = initDevice(handle, port, 0);
-    if (init != 0) return init;
+    // A device that answers the re-initialisation with an odd status did
+    // not carry the command out either: still no answer, never success.
+    if (init != 0) return init < 0 ? init : r;
     return transaction(handle, port, command, data, length, answerTimeoutMs, allowAbort);
 }
 
@@ -93,7 +95,11 @@ int32_t initDevice(int32_t handle, ZRPort& port, uint16_t parameter) {
     const uint8_t data[2] = {static_cast<uint8_t>(parameter >> 8),
                              static_cast<uint8_t>(parameter & 0xFF)};
     int32_t r = transaction(handle, port, 'I', data, 2, port.link.answerMs, false);
-    if (r < 0 || port.answer.command == 'F') return r == 0 ? ZR_E_UNEXPECTED : r;
+    if (r < 0) return r;
+    // A status under "F": 0x80 is no answer to "I"; any other, 0xF3
+    // included, is the status as a signed byte.
+    if (port.answer.command == 'F')
+        return r == 0 ? ZR_E_UNEXPECTED : strictStatusResult(port.answer.data[0]);
     uint8_t status = port.answer.data[0];
     if (port.answer.length < 1 || status == 0) return ZR_E_UNEXPECTED;  // no status is no success
     if (status == 0x80) return port.answer.command == 'I' ? 0 : ZR_E_UNEXPECTED;

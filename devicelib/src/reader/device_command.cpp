@@ -24,8 +24,10 @@ int32_t awaitAnswer(int32_t handle, ZRPort& port, int32_t ms, bool allowAbort) {
 }
 
 int32_t statusRule(const ZRPort& port, int32_t r) {
-    if (r <= 0 || port.answer.command == 'F') return r;
-    return zr::statusResult(port.answer.data[0]);
+    if (r < 0) return r;
+    // The status byte under any letter; 0xF3 is a refusal here, not the
+    // identification answer of the reader switch.
+    return zr::strictStatusResult(port.answer.data[0]);
 }
 
 }  // namespace zr::device

@@ -110,7 +110,7 @@ TEST_F(Frames, DeviceStatusesAndRejections) {
         {asciiFrame(0, 1, 'I', {0x80}), 0},
         {asciiFrame(0, 1, 'F', {0x80}), ZR_E_UNEXPECTED},  // 0x80 under another letter
         {asciiFrame(0, 1, 'F', {0x97}), ZR_E_STATUS(0x97)},
-        {asciiFrame(0, 1, 'F', {0xF3}), 100},
+        {asciiFrame(0, 1, 'F', {0xF3}), ZR_E_STATUS(0xF3)},
         {asciiFrame(0, 1, 'R', {}), ZR_E_UNEXPECTED},
         {asciiFrame(0, 1, 'I', {0x81}), ZR_E_STATUS(0x81)},
     };
@@ -309,6 +309,19 @@ TEST_F(Frames, RecoveryReinitialisesAtMostTwice) {
     EXPECT_EQ(zr::transactionWithRecovery(handle, port, 'V', nullptr, 0, 40, false),
               ZR_E_NO_ANSWER);
     EXPECT_EQ(inits, 3);
+}
+
+// The re-initialisation answered with an odd status (0x21, a positive
+// signed byte): the command was still not carried out.
+TEST_F(Frames, AnOddStatusToTheReinitialisationIsStillNoAnswer) {
+    ScriptedDevice dev(handle, [](ScriptedDevice& d, const Bytes& w) {
+        if (w[5] == 'Q') return;
+        d.queue(asciiFrame(0, 1, 'Q', {}));
+        if (w[5] == 'I') d.queue(asciiFrame(0, 1, 'I', {0x21}));
+    });
+    zr::ZRPort& port = *zr::portFor(handle);
+    EXPECT_EQ(zr::transactionWithRecovery(handle, port, 'V', nullptr, 0, 40, false),
+              ZR_E_NO_ANSWER);
 }
 
 TEST_F(Frames, IdleCallbackAbortsTheWait) {

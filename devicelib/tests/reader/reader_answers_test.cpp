@@ -60,7 +60,7 @@ TEST_F(ReaderAnswers, StatusRuleAndNegativeOrZero) {
     device->answer('C', Answer{'C', {0x80}});
     EXPECT_EQ(ZR_SetupChips(handle), 0);
     device->answer('C', Answer{'F', {0xF3}});
-    EXPECT_EQ(ZR_SetupChips(handle), 100);
+    EXPECT_EQ(ZR_SetupChips(handle), ZR_E_STATUS(0xF3));  // a refusal, not 100
     // "Negative or 0": a command answered under its own letter is done,
     // whatever the byte; a failing "F" status is an error.
     device->answer('T', Answer{'T', {0x97}});
