@@ -28,6 +28,28 @@ int32_t receiveSioFrame(int32_t handle, ZRPort& port, int32_t timeoutMs, bool /*
     });
 }
 
+namespace {
+
+constexpr int kDropPasses = 3;
+constexpr int32_t kDropPauseMs = 100;
+constexpr int kMaxReadsPerPass = 64;
+// Acknowledgements taken in place of an answer before the wait gives up.
+constexpr int kMaxLooseAcknowledgements = 3;
+
+// After the device's acknowledgement its line turns around: what comes
+// meanwhile is dropped, three times with a pause after each.
+void dropAfterAcknowledgement(int32_t handle, ZRPort& port) {
+    const ZRReadFunc read = port.connection.readFunc;
+    for (int pass = 0; pass < kDropPasses; ++pass) {
+        uint8_t scratch[256];
+        for (int i = 0; read && i < kMaxReadsPerPass && read(handle, scratch, sizeof scratch) > 0; ++i) {
+        }
+        sleepMs(kDropPauseMs);
+    }
+}
+
+}  // namespace
+
 int32_t sioExchange(int32_t handle, ZRPort& port, uint8_t command, const uint8_t* data,
                     int32_t length, int32_t answerTimeoutMs, bool allowAbort) {
     if (length > kMaxSioData) return ZR_E_TOO_LONG;
@@ -42,7 +64,13 @@ int32_t sioExchange(int32_t handle, ZRPort& port, uint8_t command, const uint8_t
     // A device that answers at once without acknowledging first has given
     // the answer already.
     if (in.hasCommand || answerTimeoutMs < 0) return 0;
-    return receiveSioFrame(handle, port, answerTimeoutMs, allowAbort, in);
+    dropAfterAcknowledgement(handle, port);
+    // Another acknowledgement is no answer: only a frame with a letter is.
+    for (int loose = 0; loose < kMaxLooseAcknowledgements; ++loose) {
+        r = receiveSioFrame(handle, port, answerTimeoutMs, allowAbort, in);
+        if (r < 0 || in.hasCommand) return r;
+    }
+    return ZR_E_TIMEOUT;
 }
 
 }  // namespace zr

@@ -270,7 +270,7 @@ TEST_F(Frames, SioReceiverRejectsDamage) {
         ScriptedDevice dev(handle, [&c](ScriptedDevice& d, const Bytes& w) {
             if (w.size() > 1 && w[1] == 0x02) return;  // the host's acknowledgement
             d.queue(c.ack);
-            d.queue(sioFrame(0x09, 0x01, 0x05, 'A', {0x7C, 0x01}));
+            d.queueLater(sioFrame(0x09, 0x01, 0x05, 'A', {0x7C, 0x01}));
         });
         uint8_t answer[8];
         int32_t r = ZR_SendCommand(handle, 'S', nullptr, answer, 0, sizeof answer);
@@ -285,6 +285,31 @@ TEST_F(Frames, SioReceiverRejectsDamage) {
             EXPECT_EQ(r, c.expected) << c.name;
         }
     }
+}
+
+// After its acknowledgement the device's line turns around (the host drops
+// what comes meanwhile); a second acknowledgement there is no answer.
+TEST_F(Frames, SioAnswerAfterTheTurnaroundAndNoAnswerFromAcknowledgements) {
+    ZR_SetSioProtocol(handle, 1);
+    Bytes early;
+    ScriptedDevice dev(handle, [&early](ScriptedDevice& d, const Bytes& w) {
+        if (w.size() > 1 && w[1] == 0x02) return;  // the host's acknowledgement
+        d.queue(sioFrame(0x02, 0x01, 0x05, -1, {}));
+        d.queue(early);
+        d.queueLater(sioFrame(0x09, 0x01, 0x05, 'A', {0x42}));
+    });
+    uint8_t answer[8];
+    // A stray answer right behind the acknowledgement is line noise.
+    early = sioFrame(0x09, 0x01, 0x05, 'X', {});
+    EXPECT_EQ(ZR_SendCommand(handle, 'S', nullptr, answer, 0, sizeof answer), 2);
+    EXPECT_EQ(answer[0], 'A');
+
+    dev.setRule([](ScriptedDevice& d, const Bytes& w) {
+        if (w.size() > 1 && w[1] == 0x02) return;
+        d.queue(sioFrame(0x02, 0x01, 0x05, -1, {}));
+        d.queueLater(sioFrame(0x02, 0x01, 0x05, -1, {}));
+    });
+    EXPECT_EQ(ZR_SendCommand(handle, 'S', nullptr, answer, 0, sizeof answer), ZR_E_NO_ANSWER);
 }
 
 // A device that acknowledges but never answers: each command re-initialises

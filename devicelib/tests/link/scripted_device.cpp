@@ -27,6 +27,10 @@ ScriptedDevice::~ScriptedDevice() {
 
 int32_t ScriptedDevice::readFn(int32_t handle, unsigned char* buffer, int32_t length) {
     ScriptedDevice* d = g_devices[handle];
+    if (d && d->toHost_.empty() && !d->later_.empty() && d->emptyReadsLeft_-- <= 0) {
+        d->queue(d->later_);
+        d->later_.clear();
+    }
     int32_t n = 0;
     while (d && n < length && !d->toHost_.empty()) {
         buffer[n++] = d->toHost_.front();

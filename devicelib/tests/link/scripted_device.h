@@ -25,6 +25,12 @@ class ScriptedDevice {
     ~ScriptedDevice();
 
     void queue(const Bytes& bytes) { toHost_.insert(toHost_.end(), bytes.begin(), bytes.end()); }
+    // Bytes the device sends once its line has turned around: the host
+    // finds nothing to read `emptyReads` times, then these.
+    void queueLater(const Bytes& bytes, int emptyReads = 3) {
+        later_ = bytes;
+        emptyReadsLeft_ = emptyReads;
+    }
     void setRule(Rule rule) { rule_ = std::move(rule); }
     const std::vector<Bytes>& writes() const { return writes_; }
     void clearWrites() { writes_.clear(); }
@@ -37,6 +43,8 @@ class ScriptedDevice {
     int32_t handle_;
     Rule rule_;
     std::deque<uint8_t> toHost_;
+    Bytes later_;
+    int emptyReadsLeft_ = 0;
     std::vector<Bytes> writes_;
 };
 
