@@ -116,6 +116,9 @@ void applyTls(CURL* c, const TlsOptions& tls, Transfer& t) {
 void applyCommon(CURL* c, const std::string& url, Transfer& t, char* error) {
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    // The server and its error texts ("HTTP/1.1 500 ...") speak HTTP/1.1;
+    // no upgrade to HTTP/2 over TLS.
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);

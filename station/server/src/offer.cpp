@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "common/text_order.h"
+
 namespace mirandol::server {
 
 std::vector<OfferedItem> offeredCardTypes(const TProfile& profile) {
@@ -29,7 +31,9 @@ std::vector<OfferedItem> offeredPersonCategories(const TProfile& profile) {
         if (priced.contains(profile.personCategories[i].tpnr))
             items.push_back({profile.personCategories[i].tpbz, i});
     std::stable_sort(items.begin(), items.end(),
-                     [](const OfferedItem& a, const OfferedItem& b) { return a.text < b.text; });
+                     [](const OfferedItem& a, const OfferedItem& b) {
+                         return common::TextLess(a.text, b.text);
+                     });
     return items;
 }
 
