@@ -59,7 +59,9 @@ int32_t variableText(const zr::ZRTrack& t, int32_t variable, char* out) {
     VarPlace p{};
     VarValue v{};
     if (int rc = masks::placeOf(t, variable, &p)) return rc;
-    if (int rc = masks::readValue(t.image, p, &v)) return rc;
+    const bool known = p.type >= 1 && p.type <= 7;
+    if (known)
+        if (int rc = masks::readValue(t.image, p, &v)) return rc;
     switch (p.type) {
         case 1:
             snprintf(out, 256, "%i", int(v.integer));

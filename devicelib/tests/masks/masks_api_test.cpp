@@ -28,6 +28,7 @@ std::vector<uint8_t>& table() {
         {"narrow", 41, {{1, 8, 1}, {2, 4, 1}}},
         {"twin first", 42, {{1, 8, 1}}},
         {"twin second", 42, {{1, 16, 1}}},
+        {"odd type", 43, {{1, 8, 9}}},
     });
     return t;
 }
@@ -154,6 +155,9 @@ TEST_F(Track, TextForms) {
     EXPECT_EQ(var(-1), "error -62 ''");
     ASSERT_NE(ZR_GetImagePtr(h, 0x40 << 8 | 15 << 3, 0, 0), nullptr);  // index 64, day 15
     EXPECT_EQ(var(-1), "15092022 0000");
+
+    ASSERT_EQ(SelectMask(h, kApid, 43), 0);  // a type the library does not know
+    EXPECT_EQ(var(1), "<< unsuported type >>");
 }
 
 TEST_F(Track, CheckFieldAndImagePointer) {
