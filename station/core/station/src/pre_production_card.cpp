@@ -53,7 +53,12 @@ PreProduction::CardEnd PreProduction::oneCard(int32_t track) {
 
     const int32_t qlid = station_.settings().Qlid;
     const cards::CarrierIdentity card = lastCard_;
-    if (const auto stored = station_.store().FindWhitelistEntryByCarrier(qlid, card.type, card.serial))
+    // Only a card stored for what this run produces is finished without a
+    // registration: one of another card type, person type or season (a
+    // card used again) is registered as any other.
+    if (const auto stored = station_.store().FindWhitelistEntryByCarrier(qlid, card.type, card.serial);
+        stored && stored->tznr == tznr_ && stored->tpnr == tpnr_ && stored->fdat == seasonStart_ &&
+        stored->tdat == seasonEnd_)
         return finishStoredCard(track, *stored);
     if (const auto pending =
             journalOpen_ ? journal_.PendingRegistration(qlid, card.type, card.serial) : std::nullopt)

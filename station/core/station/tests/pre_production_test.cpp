@@ -283,6 +283,14 @@ TEST_F(PreProductionRun, ACardAlreadyStoredIsFinishedWithoutASecondRegistration)
               "Karte 6-2001 ist bereits vorproduziert (W" + std::to_string(lfdn) +
                   ") - nicht erneut angemeldet");
     EXPECT_EQ(station->store().WhitelistList(server->qlid())->RecordCount(), 1u);
+
+    // For another person type the stored row does not stand for the card:
+    // it goes to the server like any other (which here refuses it).
+    choosePreProduction("Saisonkarte", "Kind");
+    produce("1");
+    EXPECT_EQ(requests("whitelist"), 2);
+    EXPECT_EQ(view.preProductionStatus.rfind("Fehler -40 (", 0), 0u) << view.preProductionStatus;
+    EXPECT_EQ(station->store().WhitelistList(server->qlid())->RecordCount(), 1u);
 }
 
 }  // namespace
