@@ -72,10 +72,13 @@ void SoftwareUpdate::CheckForUpdates() {
     view_.StopNextUpdateTimer();
 
     view_.ShowUpdateStatus("Suche nach neuen Versionen");
-    view_.ShowUpdatePicture(UpdatePicture::Updating, false);
+    // The picture no longer stands for a waiting update: a click now must
+    // not install from the list emptied below.
+    ShowStatusIcon(UpdatePicture::Updating, false, 0);
     updates_.clear();
     current_ = -1;
     pendingRestart_ = false;  // it spoke of the list just emptied
+    newVersion_.clear();
     update_files::RemovePartFiles(updateFolder());
 
     const UpdateAccess access = access_();

@@ -152,7 +152,8 @@ void SoftwareUpdate::ActivateUpdates(bool report) {
         const auto name = LocalFileName(entry.filename);
         return name && HasDigest(env_.folder / *name, entry.hashval);
     });
-    if (!report || !allGood) return;
+    // Nothing listed is nothing installed: no success to report.
+    if (!report || !allGood || updates_.empty()) return;
     pendingRestart_ = false;
     ShowStatusIcon(UpdatePicture::Exit, true, 2);
     view_.InformationBox(kSuccessText);

@@ -284,6 +284,29 @@ TEST_F(UpdateTest, NewProgramWaitsForTheOperator) {
     EXPECT_TRUE(view.programClosed);
 }
 
+// A new check (the day changed) while a new program waits: the picture no
+// longer offers it, so a click meanwhile installs nothing and reports no
+// success; the check finds the program waiting again.
+TEST_F(UpdateTest, AClickDuringANewCheckInstallsNothing) {
+    serve("Mirandol/mirandol | 1.1.5\n", {{"mirandol", "\x7F"
+                                                      "ELF neues Programm"}});
+    writeFile(station / "mirandol", "\x7F"
+                                    "ELF altes Programm");
+    startService();
+    check();
+    expectStatus("Neue Version (1.1.5)", UpdatePicture::UpdateOk, true, 1);
+
+    updates->CheckForUpdates();
+    expectStatus("Suche nach neuen Versionen", UpdatePicture::Updating, false, 0);
+    view.questionAnswers = {true};
+    click();
+    EXPECT_TRUE(view.questions.empty());
+    EXPECT_TRUE(view.informations.empty());
+    EXPECT_EQ(readFile(station / "mirandol"), "\x7F"
+                                              "ELF altes Programm");
+    expectStatus("Neue Version (1.1.5)", UpdatePicture::UpdateOk, true, 1);
+}
+
 TEST_F(UpdateTest, ClosingOffersTheWaitingUpdate) {
     serve("Mirandol/libVendrix.so | 7\n", {{"libVendrix.so", "neue Bibliothek"}});
     startService();
