@@ -79,7 +79,9 @@ void SoftwareUpdate::CheckForUpdates() {
     current_ = -1;
     pendingRestart_ = false;  // it spoke of the list just emptied
     newVersion_.clear();
+    // Copies a cut-off download or activation left behind.
     update_files::RemovePartFiles(updateFolder());
+    update_files::RemovePartFiles(env_.folder);
 
     const UpdateAccess access = access_();
     restThread_ = std::make_unique<server::TRestThread>();

@@ -135,7 +135,9 @@ TEST_F(UpdateTest, NothingListedIsUpToDate) {
     startService();
     access.user = "kasse";  // set, but "Update Auth" is off
     access.password = "geheim";
+    writeFile(station / ".part-Ab12Cd", "copy of an activation cut off");
     updates->CheckForUpdates();
+    EXPECT_FALSE(fs::exists(station / ".part-Ab12Cd"));
     expectStatus("Suche nach neuen Versionen", UpdatePicture::Updating, false, 0);
     ASSERT_TRUE(view.RunUpdates(*updates));
     expectStatus("Auf Stand (1.14)", UpdatePicture::UpToDate, false, 0);
