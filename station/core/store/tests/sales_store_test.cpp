@@ -441,7 +441,7 @@ TEST_F(SalesStoreTest, WhitelistEntries) {
 namespace {
 
 // A German station runs with "," as decimal separator. Builds de_DE from
-// the locale sources into a temporary folder; skipped where they are absent.
+// the locale sources (installed by scripts/setup) into a temporary folder.
 class GermanNumbers {
   public:
     GermanNumbers() {
@@ -466,7 +466,7 @@ class GermanNumbers {
 
 TEST_F(SalesStoreTest, NumbersIgnoreTheProcessLocale) {
     GermanNumbers german;
-    if (!german.active()) GTEST_SKIP() << "no de_DE locale sources";
+    ASSERT_TRUE(german.active()) << "de_DE not built: scripts/setup installs the locale sources";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5");  // the locale really is in force
