@@ -1,6 +1,8 @@
 // CTickObject: producing one ticket on a coder or printer (the coder path
 // and the printing of the face layer by layer). The path through the print
 // system is in print_system.cpp.
+#include <optional>
+
 #include <zorlink32.h>
 
 #include "library_state.h"
@@ -125,6 +127,9 @@ int32_t CTickObject::ProduceCoTicket(CPrinterDriver& d, const PRINTER_SETUP* set
     const bool feeds = (d.GetReadingDevice() & kReadingDeviceFeeds) != 0;
     const bool ticketStarted = !readomat && driver_;
     int32_t r = 0;
+    // Speed optimizing paused for the ticket: back on after the feed, or,
+    // without a feed, once the ticket is done.
+    std::optional<SpeedOptimizingPause> pause;
 
     if (ticketStarted) {
         driver_->DeleteImage();
@@ -136,12 +141,11 @@ int32_t CTickObject::ProduceCoTicket(CPrinterDriver& d, const PRINTER_SETUP* set
         }
         // A face with carrier values cannot wait for the print position
         // before the carrier is written; nor is there any point without a face.
-        SpeedOptimizingPause pause(d,
-                                   (HasCarrierVariable() && d.IsSpeedOptimizing()) || !printing_);
+        pause.emplace(d, (HasCarrierVariable() && d.IsSpeedOptimizing()) || !printing_);
         if (feeds || (printing_ && printsFirst)) {
             d.SetInPrintPosition(false);
             r = d.GetTicket(d.GetTray() != 0 ? 1 : 0);
-            pause.Resume();
+            pause->Resume();
             if (r < 0) {
                 d.EndTicket();
                 ReportDone(d);
@@ -151,7 +155,8 @@ int32_t CTickObject::ProduceCoTicket(CPrinterDriver& d, const PRINTER_SETUP* set
         d.SetProgressParameters({20, coding_ ? 40 : 80, 1500});
         d.CalculatePercentValues(monochromeMode_, HasVarnishLayer(), suppressVarnish_,
                                  suppressBlack_, coding_);
-        if (printing && printsFirst) r = SendPrintData(d);
+        // A positive answer of the feed is no failure: the ticket goes on.
+        r = printing && printsFirst ? SendPrintData(d) : 0;
         if (r != 0) {
             d.EndTicket();
             ReportDone(d);
@@ -170,9 +175,10 @@ int32_t CTickObject::ProduceCoTicket(CPrinterDriver& d, const PRINTER_SETUP* set
             ReportDone(d);
             return r;
         }
-        r = 0;
+        // A positive result (a write the device skipped or answered with an
+        // odd status) stays the result: no face, no count.
     }
-    if (printing && !printsFirst) r = SendPrintData(d);
+    if (r == 0 && printing && !printsFirst) r = SendPrintData(d);
     if (r == 0 && printing) {
         r = d.PrintOut();
     } else if (feeds) {

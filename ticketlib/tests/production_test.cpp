@@ -214,6 +214,13 @@ TEST_F(Production, FailedTicketIsNotCounted) {
     EXPECT_LT(VX_ProduceTicket(image, p.device, 30, 3, 2017), 0);
     EXPECT_EQ(CTickObject::Counter(-1), before);
     EXPECT_EQ(p.shown("opos-printed"), "0");  // nothing printed after a failed write
+    // A write the device answers with an odd status (0x21, a positive
+    // number) is no ticket either: neither printed nor counted.
+    p.sim.command("carrier present 14 2424");
+    p.sim.command("fault status 21 once on=J");
+    EXPECT_EQ(VX_ProduceTicket(image, p.device, 30, 3, 2017), 0x21);
+    EXPECT_EQ(CTickObject::Counter(-1), before);
+    EXPECT_EQ(p.shown("opos-printed"), "0");
     // A value the carrier cannot take stops the ticket before the device.
     vendrix::Ticket(image)->SetData(kCarrierNumber, 1.5);
     EXPECT_EQ(VX_ProduceTicket(image, p.device, 30, 3, 2017), VX_E_RANGE);
