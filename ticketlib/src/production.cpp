@@ -82,7 +82,8 @@ int32_t CTickObject::ProduceTicket(CPrinterDriver& driver, const ZRTime* time,
         ReportDone(driver);
         return VX_E_MASK_INDEX;
     }
-    if (!driver.GetDriverName().empty()) return ProducePrnTicket(driver);
+    // Without a mask there is no face for a printer: a reader codes only.
+    if (driver_ && !driver.GetDriverName().empty()) return ProducePrnTicket(driver);
     return ProduceCoTicket(driver, setup);
 }
 

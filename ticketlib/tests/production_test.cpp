@@ -200,6 +200,12 @@ TEST_F(Production, ReadomatOnlyCodes) {
     p.sim.command("carrier present 14 778");
     EXPECT_EQ(VX_ProduceTicket(bare, p.device, 30, 3, 2017), 0);
     EXPECT_EQ(CarrierNumber(p), "5");
+    // Named to print to an office printer as well, it still only codes.
+    ASSERT_EQ(VX_PrintToWindowsDevice(p.device, (home / "faces.pdf").c_str()), 0);
+    VX_SetTicketIData(bare, kCarrierNumber, 6);
+    p.sim.command("carrier present 14 779");
+    EXPECT_EQ(VX_ProduceTicket(bare, p.device, 30, 3, 2017), 0);
+    EXPECT_EQ(CarrierNumber(p), "6");
     SimPrinter lpt(Kind::Lpt);
     Ready(lpt);
     EXPECT_EQ(VX_ProduceTicket(bare, lpt.device, 30, 3, 2017), VX_E_MASK_INDEX);
