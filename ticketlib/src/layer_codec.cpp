@@ -104,15 +104,17 @@ int32_t CountSameBytes(const uint8_t* data, std::size_t size) {
 
 int32_t CountDifferentBytes(const uint8_t* data, std::size_t size) {
     const std::size_t n = std::min<std::size_t>(size, kMaxCount);
-    std::size_t i = 0;
-    while (i + 9 <= size && i + 8 <= n) {
-        const std::size_t unequal = UnequalNeighbours(data + i);
+    if (n == 0) return 0;
+    // The first byte always counts; each further one while it differs from
+    // the byte before it.
+    std::size_t i = 1;
+    while (i + 8 <= n) {
+        const std::size_t unequal = UnequalNeighbours(data + i - 1);
         i += unequal;
-        if (unequal < 8) break;
+        if (unequal < 8) return static_cast<int32_t>(i);
     }
-    while (i < n && !(i + 1 < size && data[i] == data[i + 1])) ++i;
-    // The first byte always counts, even where a run begins behind it.
-    return static_cast<int32_t>(n == 0 ? 0 : std::max<std::size_t>(i, 1));
+    while (i < n && data[i] != data[i - 1]) ++i;
+    return static_cast<int32_t>(i);
 }
 
 std::size_t ByteOut(uint8_t value, Escaping escaping, uint8_t* out) {

@@ -11,8 +11,9 @@
 // Black layers (packed, eight dots a byte):
 //
 //   0x80|n  v        n = 2..127 equal bytes (a run)
-//   n  b1 .. bn      n = 1..127 bytes taken as they are (a literal group);
-//                    a group ends where a run begins
+//   n  b1 .. bn      n = 1..127 bytes taken as they are (a literal group):
+//                    the first byte, then each one that differs from the
+//                    byte before it (so 01 02 02 goes as 02 01 02, 01 02)
 //
 //   Raw channel: every count or data byte equal to ESC (0x1B), CR (0x0D)
 //   or '[' (0x5B) is preceded by '[', so an unescaped CR ends the data.
@@ -52,8 +53,8 @@ struct Encoded {
 
 // Equal bytes at the start of `data` (1..127; 0 for no data).
 int32_t CountSameBytes(const uint8_t* data, std::size_t size);
-// Bytes at the start of `data` that belong to one literal group: up to the
-// first byte that begins a run (1..127; 0 for no data).
+// Bytes at the start of `data` that belong to one literal group: the first,
+// then each that differs from the one before it (1..127; 0 for no data).
 int32_t CountDifferentBytes(const uint8_t* data, std::size_t size);
 
 // Writes `value` with its escape, if it needs one; returns 1 or 2.
