@@ -69,6 +69,7 @@ bool Station::ConnectDevice() {
     } else if (type == gtWindowsPrinter) {
         const int32_t h = VX_CALL(binding_, VX_GetDeviceHandle, kNoPrinterPort);
         deviceHandle_ = h;
+        deviceHandleType_ = type;
         r = h;
         if (h >= 0)
             r = VX_CALL(binding_, VX_PrintToWindowsDevice, h, settings_.Standarddrucker.c_str());
@@ -76,6 +77,7 @@ bool Station::ConnectDevice() {
     } else {
         const int32_t h = openDeviceHandle(type, port);
         deviceHandle_ = h;
+        deviceHandleType_ = type;
         r = h;
         ZR_CALL(binding_, ZR_SetSioProtocol, h, type == gtReadomatGate ? 1 : 0);
         if (isReadomat(type) && r >= 0)
@@ -167,7 +169,7 @@ bool Station::finishConnect(int type) {
 
 void Station::DisconnectDevice() {
     if (deviceHandle_ >= 0) {
-        if (isTicketLibraryDevice(settings_.GerType) && binding_.has(Vx::VX_CloseHandle))
+        if (isTicketLibraryDevice(deviceHandleType_) && binding_.has(Vx::VX_CloseHandle))
             VX_CALL(binding_, VX_CloseHandle, deviceHandle_);
         else if (binding_.has(Zr::CloseZRHandle))
             ZR_CALL(binding_, CloseZRHandle, deviceHandle_);

@@ -149,6 +149,25 @@ TEST_P(ConnectReader, OnlyAnotherDeviceTypeRepeatsTheOneTimeSteps) {
     EXPECT_FALSE(view.startTimer);  // held stopped by the dialog
 }
 
+// The settings dialog changes the device type while the handle of a failed
+// connect is still open: it is closed through the library that opened it.
+TEST_P(ConnectReader, AHandleIsClosedAsTheTypeItWasOpenedFor) {
+    Station station(view, env());
+    station.FormCreate();
+    station.settings().DevicePort = 5;  // nothing there
+    ASSERT_FALSE(station.ConnectDevice());
+    const int32_t handle = station.deviceHandle();
+    ASSERT_GE(handle, 0);
+    station.settings().GerType = gtInkoraMax;
+    station.DisconnectDevice();
+
+    station.settings().GerType = GetParam().type;
+    station.settings().DevicePort = 1;
+    ASSERT_TRUE(station.ConnectDevice());
+    EXPECT_EQ(station.deviceHandle(), handle);  // the reader's handle was free again
+    station.DisconnectDevice();
+}
+
 TEST_P(ConnectReader, FailedConnectReportsAndStartsTheTimer) {
     std::ofstream(dir / "Mirandol.ini")
         << "[Optionen]\r\nGerType=" << GetParam().type << "\r\nDevice Port=2\r\n";

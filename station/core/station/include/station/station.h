@@ -202,6 +202,9 @@ class Station {
     SoftwareUpdate updates_;
 
     int32_t deviceHandle_ = -1;
+    // The device type the handle was opened for: the settings dialog may
+    // change "GerType" before the handle is closed.
+    int deviceHandleType_ = 0;
     int32_t lastResult_ = 0;
     bool deviceInitialised_ = false;
     std::string deviceVersion_;
