@@ -152,6 +152,7 @@ TEST_P(ConnectReader, OnlyAnotherDeviceTypeRepeatsTheOneTimeSteps) {
 // The settings dialog changes the device type while the handle of a failed
 // connect is still open: it is closed through the library that opened it.
 TEST_P(ConnectReader, AHandleIsClosedAsTheTypeItWasOpenedFor) {
+    installLibraries({"libVendrix.so"});  // both libraries could close it
     Station station(view, env());
     station.FormCreate();
     station.settings().DevicePort = 5;  // nothing there
