@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <regex>
 
 #include "testsupport/child_process.h"
 #include "testsupport/test_paths.h"
@@ -12,9 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-testsupport::RunResult mirandol(const fs::path& home, const std::vector<std::string>& args) {
+testsupport::RunResult mirandol(const fs::path& home, const std::vector<std::string>& args,
+                                const std::string& input = {}) {
     return testsupport::runProgram(testsupport::binPath("mirandol").string(), args,
-                                   {{"MIRANDOL_HOME", home.string()}}, {},
+                                   {{"MIRANDOL_HOME", home.string()}}, input,
                                    std::chrono::seconds(20));
 }
 
@@ -37,10 +39,14 @@ TEST(StationProgram, MissingFolderIsRefusedUntilSetUp) {
     ASSERT_EQ(::stat(home.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    // A service option without its value starts nothing either.
-    const auto encrypt = mirandol(dir / "other", {"--encrypt"});
-    EXPECT_EQ(encrypt.status, 2);
-    EXPECT_EQ(encrypt.errors.rfind("mirandol: --encrypt needs a value\nusage: mirandol", 0), 0u);
+    // A service option starts nothing either; the secret to encipher comes
+    // on standard input, never as an argument.
+    const auto encrypt = mirandol(dir / "other", {"--encrypt"}, "8352\n");
+    EXPECT_EQ(encrypt.status, 0) << encrypt.errors;
+    EXPECT_EQ(encrypt.output, mirandol(dir / "other", {"--encrypt"}, "8352").output);
+    EXPECT_TRUE(std::regex_match(encrypt.output, std::regex("[0-9A-F]{8,}\n"))) << encrypt.output;
+    EXPECT_EQ(mirandol(dir / "other", {"--encrypt", "8352"}).status, 2);
+    EXPECT_FALSE(fs::exists(dir / "other"));
 
     const auto cli = testsupport::runProgram(testsupport::binPath("mirandol-cli").string(),
                                              {"--home", (dir / "typo").string(), "status"});

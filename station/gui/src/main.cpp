@@ -4,8 +4,9 @@
 //   mirandol                    runs the station in its folder
 //   mirandol --init-home        first-time set-up: makes the station folder
 //                               named by MIRANDOL_HOME, and ends
-//   mirandol --encrypt TEXT     prints TEXT enciphered as the settings file
-//                               keeps it (PIN, update password), and ends
+//   mirandol --encrypt          reads a secret from standard input, prints it
+//                               enciphered as the settings file keeps it
+//                               (PIN, update password), and ends
 //   mirandol --snapshot PNG     runs for a script (see snapshot.h)
 //   mirandol --help | --version
 #include <QApplication>
@@ -27,17 +28,19 @@ namespace {
 const char* const kUsage =
     "usage: mirandol [--snapshot PNG]\n"
     "       mirandol --init-home\n"
-    "       mirandol --encrypt TEXT\n"
+    "       mirandol --encrypt < SECRET\n"
     "       mirandol --help | --version\n"
     "  The station folder is MIRANDOL_HOME, else the program's own folder.\n"
     "  --init-home      first-time set-up: create the station folder MIRANDOL_HOME names\n"
-    "  --encrypt TEXT   print TEXT enciphered as Mirandol.ini keeps it (\"PINC\")\n"
+    "  --encrypt        read a secret (its first line) from standard input and print it\n"
+    "                   enciphered as Mirandol.ini keeps it (\"PINC\"); never on the\n"
+    "                   command line, where other users could read it\n"
     "  --snapshot PNG   run; once logged in and connected (at most 30 s) save the main\n"
     "                   window as PNG, print what it shows and end (1 when not ready)\n"
     "  Qt's own options are not taken; use QT_QPA_PLATFORM and the like instead.\n";
 
 struct Options {
-    std::optional<std::string> encrypt;
+    bool encrypt = false;
     std::optional<QString> snapshot;
     bool initHome = false;
 };
@@ -47,7 +50,7 @@ Options parse(common::Arguments& args) {
     while (!args.done()) {
         const std::string arg = args.next();
         if (arg == "--encrypt")
-            o.encrypt = args.value(arg);
+            o.encrypt = true;
         else if (arg == "--snapshot")
             o.snapshot = QString::fromLocal8Bit(args.value(arg).c_str());
         else if (arg == "--init-home")
@@ -55,12 +58,16 @@ Options parse(common::Arguments& args) {
         else
             common::Arguments::unknown(arg);
     }
-    if (int(o.encrypt.has_value()) + int(o.snapshot.has_value()) + int(o.initHome) > 1)
+    if (int(o.encrypt) + int(o.snapshot.has_value()) + int(o.initHome) > 1)
         throw common::UsageError("--encrypt, --snapshot and --init-home go alone");
     return o;
 }
 
-int encrypt(const std::string& text) {
+// The secret is the first line of standard input (its line end dropped).
+int encrypt() {
+    std::string text;
+    std::getline(std::cin, text);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     const mirandol::StationSecrets secrets = mirandol::LoadStationSecrets(common::Registry());
     mirandol::TNorvaCrypt crypt;
     crypt.GenerateKey = false;
@@ -110,7 +117,7 @@ int runStation(const mirandol::StationFolderChoice& home, const std::optional<QS
 int main(int argc, char** argv) {
     return common::RunTool({"mirandol", kUsage}, argc, argv, [](common::Arguments& args) {
         const Options options = parse(args);
-        if (options.encrypt) return encrypt(*options.encrypt);
+        if (options.encrypt) return encrypt();
 
         const mirandol::StationFolderChoice home = mirandol::CurrentStationFolderChoice();
         if (const std::string problem = mirandol::PrepareStationFolder(home, options.initHome);
