@@ -171,7 +171,12 @@ class SerialTransport final : public Transport {
     }
 
     void closeFd() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) {
+            // A pseudo-terminal keeps the exclusive flag past the close while
+            // its other end is open: an ordinary user could not open it again.
+            (void)ioctl(fd_, TIOCNXCL);
+            ::close(fd_);
+        }
         fd_ = -1;
         count_ = position_ = 0;
     }
