@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -159,8 +160,16 @@ std::unique_ptr<Transport> openTcp(uint32_t address, uint16_t port, int32_t* err
     }
     int one = 1;
     setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    *error = 0;
-    return std::make_unique<TcpTransport>(sock);
+    try {
+        auto transport = std::make_unique<TcpTransport>(sock);
+        *error = 0;
+        return transport;
+    } catch (const std::exception&) {
+        // No receive thread (or no memory): the connection is not kept.
+        ::close(sock);
+        *error = ZR_E_OPEN;
+        return nullptr;
+    }
 }
 
 }  // namespace zr
