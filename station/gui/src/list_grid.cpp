@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include "widget_helpers.h"
 
@@ -117,8 +118,17 @@ void ListGrid::refilled(std::size_t selectedRow) {
 void ListGrid::selectCell(std::size_t row, int column) {
     const QModelIndex cell = model_->index(static_cast<int>(row), column);
     if (!cell.isValid()) return;
+    const QScopedValueRollback<bool> fromTheList(selectingForTheList_, true);
     setCurrentIndex(cell);
     scrollTo(cell);
+}
+
+void ListGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    // Arrow keys, page keys, or a press on one row released on another:
+    // the buttons follow the row the operator sees selected.
+    if (!selectingForTheList_ && current.isValid() && current.row() != previous.row())
+        emit rowClicked(current.row());
 }
 
 void ListGrid::mousePressEvent(QMouseEvent* event) {

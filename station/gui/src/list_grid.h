@@ -98,14 +98,18 @@ class ListGrid : public QTableView {
     void selectCell(std::size_t row, int column);
 
   signals:
+    // The operator chose a row: with the mouse or by moving the selection
+    // with the keyboard (not when the list itself selects one).
     void rowClicked(int row);
     void cellRightClicked(int row, int column, const QPoint& globalPos);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
   private:
     GridModel* model_;
+    bool selectingForTheList_ = false;  // selectCell, not the operator
     std::size_t widthsSetFor_ = 0;  // column count the widths were set for
 };
 

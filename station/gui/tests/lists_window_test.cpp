@@ -216,6 +216,12 @@ class ListsWindowTest : public QObject {
         QVERIFY(s.button("btnReproduce")->isEnabled());
         QCOMPARE(s.button("btnReproduce")->text(), QString("Karte schreiben"));
         QVERIFY(s.button("btnCancel")->isEnabled());
+        // The arrow keys move the selection: the buttons follow it.
+        QTest::keyClick(s.grid(), Qt::Key_Up);  // row 5, status 2
+        QCOMPARE(s.grid()->currentIndex().row(), 5);
+        QVERIFY(s.button("btnBlock")->isEnabled());
+        QCOMPARE(s.button("btnBlock")->text(), QString("Karte sperren"));
+        QCOMPARE(s.button("btnReproduce")->text(), QString("Karte Neu"));
 
         // Paper tickets: no cancel by card, no sales: nothing to block.
         Station paper("");
