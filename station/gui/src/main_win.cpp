@@ -178,6 +178,7 @@ void TMainWin::showOpenSales(qint64 unconfirmed, qint64 unwritten) {
 }
 
 void TMainWin::setInteractionEnabled(bool enabled) {
+    interactionEnabled_ = enabled;
     centralWidget()->setEnabled(enabled);
     menuBar()->setEnabled(enabled);
 }
@@ -254,6 +255,12 @@ void TMainWin::showEvent(QShowEvent* event) {
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {
+    // While a card operation runs the window is disabled: only the waiting
+    // window's "abbrechen" acts, so the title bar's close does not either.
+    if (askBeforeClosing_ && !interactionEnabled_) {
+        event->ignore();
+        return;
+    }
     if (askBeforeClosing_ &&
         QMessageBox::question(this, windowTitle(), "Wollen Sie das Programm beenden ?",
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {

@@ -124,6 +124,7 @@ class TMainWin : public QMainWindow {
     SalesGrid* sgData_;
     WhitelistGrid* sgWhitelist_;
     bool askBeforeClosing_ = true;
+    bool interactionEnabled_ = true;
     bool placed_ = false;
 };
 

@@ -73,6 +73,13 @@ private slots:
     void closingAsksFirst() {
         TMainWin win;
         win.show();
+        // Disabled while a card operation runs: it neither closes nor asks.
+        win.setInteractionEnabled(false);
+        QVERIFY(!win.close());
+        QVERIFY(win.isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        win.setInteractionEnabled(true);
+
         QString asked;
         answerMessageBox(QMessageBox::No, &asked);
         QVERIFY(!win.close());
