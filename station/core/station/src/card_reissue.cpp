@@ -58,7 +58,7 @@ void CardMaintenance::btnReproduceClick(const lists::SaleKeys& selected) {
     lastSale_ = station_.store().FindSaleById(selected.id);
     if (!lastSale_) return;
     const store::SaleRecord& sale = *lastSale_;
-    const bool deposit = sale.depf != -1;
+    const bool deposit = sale.depf != store::kNoDeposit;
     const int32_t printKind = sale.ptyp.value_or(-1);
     // A Windows-printer station prints its paper tickets that were never
     // printed ("Karte drucken") the same way.
@@ -179,7 +179,7 @@ void CardMaintenance::ReplaceCard(int64_t id, int32_t srnr, const server::TTicke
     const int32_t newSrnr = soap.ResultCode();
     const server::TTicketResponse produced = soap.ProduceResponse().ticket;
     const int64_t newId = storeRenewal(id, newSrnr, produced, *card, recorded);
-    if (newId == -1) return;
+    if (newId == store::kNoRowId) return;
     if (station_.settings().GerType == gtWindowsPrinter)
         page.PrintAndConfirm(page.choice(issue::TariffPage::Issue).deposit, newId, newSrnr,
                              produced, cardTypeText, personTypeText);

@@ -94,7 +94,7 @@ void IssuePage::IssueCard() {
         return;
     }
     const server::TTCT& price = profile.prices[*row];
-    const int32_t depf = choice.deposit ? price.lfdn : -1;
+    const int32_t depf = choice.deposit ? price.lfdn : store::kNoDeposit;
     const int32_t gesc = wholeNumberOr(GetPersonField("GESCHLECHT"), 0) + 1;
 
     CardOperation operation(station_);
@@ -215,18 +215,20 @@ void IssuePage::ConfirmProduction(int64_t rowId, int32_t printKind, int32_t srnr
     store::SalesStore& store = station_.store();
     // The ticket exists now: should the station stop before the server has
     // heard of it, the row says so and the next login confirms it.
-    if (rowId != -1) store.UpdateSaleStatus(rowId, store::tsProducedNotCommitted, printKind);
+    if (rowId != store::kNoRowId)
+        store.UpdateSaleStatus(rowId, store::tsProducedNotCommitted, printKind);
     server::TQuilletSOAP& soap = *station_.soap();
     const int32_t serverStatus = deposit ? store::tsProducedNotCommitted : store::tsProduced;
     std::string message;
     PanelColour colour;
     if (soap.SetStatus(std::to_string(srnr), serverStatus, card.type, card.serial) &&
         soap.ResultCode() == 0) {
-        if (rowId != -1) store.SetSaleStatus(rowId, store::tsProduced, printKind);
+        if (rowId != store::kNoRowId) store.SetSaleStatus(rowId, store::tsProduced, printKind);
         message = cardTypeText + " " + personTypeText + " produziert";
         colour = PanelColour::LightGreen;
     } else {
-        if (rowId != -1) store.SetSaleStatus(rowId, store::tsProducedNotCommitted, printKind);
+        if (rowId != store::kNoRowId)
+            store.SetSaleStatus(rowId, store::tsProducedNotCommitted, printKind);
         message = cardTypeText + " " + personTypeText +
                   Format(" produziert (%d/%s)", soap.ResultCode(), soap.ErrorText().c_str());
         colour = PanelColour::Green;

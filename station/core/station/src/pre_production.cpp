@@ -42,7 +42,7 @@ void PreProduction::btnProdClick() {
     run.tpnr = tpnr_;
     run.fdat = seasonStart_;
     run.tdat = seasonEnd_;
-    runId_ = journalOpen_ ? journal_.StartRun(run) : -1;
+    runId_ = journalOpen_ ? journal_.StartRun(run) : store::kNoRowId;
     PreProduceNextCard();
 }
 
@@ -161,7 +161,7 @@ void PreProduction::PreProduceNextCard() {
 void PreProduction::endRun() {
     view_.StopNextCardTimer();
     if (runId_ >= 0) journal_.EndRun(runId_);
-    runId_ = -1;
+    runId_ = store::kNoRowId;
     running_ = false;
 }
 

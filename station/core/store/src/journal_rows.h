@@ -16,7 +16,7 @@
 namespace store {
 
 // The id InsertJournalRow answers when no row was inserted.
-inline constexpr std::int64_t kNoJournalRow = -1;
+inline constexpr std::int64_t kNoJournalRow = kNoRowId;
 
 // Runs `insert` with its values; the new row's id, or kNoJournalRow on a
 // store error.

@@ -54,7 +54,7 @@ std::int64_t SalesStore::readNewId() {
     q1_->SetStatement(kLastInsertId);
     if (!q1_->Open() || q1_->Eof()) {
         Failed(*q1_);
-        return -1;
+        return kNoRowId;
     }
     const std::int64_t id = q1_->AsInteger("maxid");
     q1_->Close();
@@ -62,7 +62,7 @@ std::int64_t SalesStore::readNewId() {
 }
 
 std::int64_t SalesStore::InsertSale(std::int32_t qlid, const NewSale& s) {
-    if (!q1_) return -1;
+    if (!q1_) return kNoRowId;
     q1_->Close();
     q1_->SetStatement(kInsertSale, {integer(qlid),
                                     FormatDateTime(clock_.Now()),
@@ -94,13 +94,13 @@ std::int64_t SalesStore::InsertSale(std::int32_t qlid, const NewSale& s) {
                                     s.kcnr});
     if (!q1_->ExecSQL()) {
         Failed(*q1_);
-        return -1;
+        return kNoRowId;
     }
     return readNewId();
 }
 
 std::int64_t SalesStore::InsertWhitelistEntry(std::int32_t qlid, const NewWhitelistEntry& e) {
-    if (!q1_) return -1;
+    if (!q1_) return kNoRowId;
     q1_->Close();
     q1_->SetStatement(
         kInsertWhitelist,
@@ -108,7 +108,7 @@ std::int64_t SalesStore::InsertWhitelistEntry(std::int32_t qlid, const NewWhitel
          integer(e.tpnr), FormatDateTime(e.fdat), FormatDateTime(e.tdat), integer(e.lfdn), e.info});
     if (!q1_->ExecSQL()) {
         Failed(*q1_);
-        return -1;
+        return kNoRowId;
     }
     return readNewId();
 }

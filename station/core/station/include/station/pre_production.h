@@ -81,7 +81,7 @@ class PreProduction {
     bool journalOpen_ = false;
 
     bool running_ = false;
-    std::int64_t runId_ = -1;
+    std::int64_t runId_ = store::kNoRowId;
     int produced_ = 0, total_ = 0;
     int32_t tznr_ = 0, tpnr_ = 0, lfdn_ = 0;
     int feed_ = 0;

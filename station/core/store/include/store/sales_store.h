@@ -37,6 +37,11 @@ extern const char kCreateWhitelist[];
 // How a ticket was produced (`ptyp`).
 enum PrintKind : std::int32_t { pkWindowsPrinter = 0, pkCarrier = 1 };
 
+// The id answered when no row was written or found.
+inline constexpr std::int64_t kNoRowId = -1;
+// `depf` of a sale without deposit.
+inline constexpr std::int32_t kNoDeposit = -1;
+
 // The values of a new sale; the store adds member number, production time,
 // status 1 and an empty status time.
 struct NewSale {
@@ -54,7 +59,7 @@ struct NewSale {
     std::string bpbz, mdid;
     common::DateTime fdat, tdat;
     double prei = 0.0;  // stored rounded to cents (RoundPrice)
-    std::int32_t depf = -1;
+    std::int32_t depf = kNoDeposit;
     std::int32_t chid = 12;
     std::string kcnr = "0";
 };
@@ -92,11 +97,11 @@ struct UnconfirmedSale {
     std::int32_t chid = 0;
     std::string kcnr;
     std::int32_t ptyp = -1;  // -1 when the row has none
-    std::int32_t depf = -1;
+    std::int32_t depf = kNoDeposit;
 
     // A deposit card printed on paper: the server keeps it at 7 (produced,
     // not yet activated), so its confirmation reports 7, not 2.
-    bool IsDepositPaperTicket() const { return ptyp == pkWindowsPrinter && depf != -1; }
+    bool IsDepositPaperTicket() const { return ptyp == pkWindowsPrinter && depf != kNoDeposit; }
 };
 
 // Reads the current row of a `verkauf` result as a record, finding the
@@ -162,9 +167,9 @@ class SalesStore {
     // name exists (letter case ignored). Names must be plain identifiers.
     bool EnsureColumn(const std::string& table, const std::string& column, const std::string& type);
 
-    // Inserts a sale with status 1 and answers its id, or -1 on failure.
+    // Inserts a sale with status 1 and answers its id, or kNoRowId on failure.
     std::int64_t InsertSale(std::int32_t qlid, const NewSale& sale);
-    // Inserts a pre-produced card and answers its id, or -1 on failure.
+    // Inserts a pre-produced card and answers its id, or kNoRowId on failure.
     std::int64_t InsertWhitelistEntry(std::int32_t qlid, const NewWhitelistEntry& entry);
 
     // The status update of one sale, with or without the print kind; false
