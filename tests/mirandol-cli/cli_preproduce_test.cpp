@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <set>
-#include <thread>
 
 #include "cli_fixture.h"
 #include "settings/station_settings.h"
@@ -124,9 +123,7 @@ TEST_F(CliPreProduction, KilledAfterTheThirdOfFiveResumesAndRegistersEachCardOnc
         ::kill(cli->pid(), SIGKILL);
         ASSERT_TRUE(cli->waitForExit(std::chrono::seconds(10)).has_value());
     }
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (server->whitelist().size() < 4 && std::chrono::steady_clock::now() < bound)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    server->waitForWhitelist(4, std::chrono::minutes(1));  // the fourth, carried out late
     ASSERT_EQ(server->whitelist().size(), 4u);
     server->clearFaults();
     EXPECT_EQ(storedEntries(), 3u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command.h"
+#include "offered.h"
 #include "sale_json.h"
 
 namespace mirandolcli {
@@ -35,11 +36,6 @@ Request readArguments(ArgReader& args) {
     return r;
 }
 
-int position(const std::vector<PickerEntry>& list, const std::string& text) {
-    const auto it = std::find_if(list.begin(), list.end(), [&](auto& e) { return e.text == text; });
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-}
-
 // What typing `value` into the field leaves there: text through the input
 // rules; for a list, the item of that text (or position).
 std::optional<std::string> typedValue(const mirandol::issue::TMasken& def, const std::string& value) {
@@ -64,9 +60,10 @@ bool run(CommandContext& c) {
     mirandol::Station& station = *started;
     mirandol::IssuePage& page = station.issuePage();
 
-    const int cardType = position(page.lists().cardTypes, r.cardType);
+    const auto pickerText = [](const PickerEntry& e) { return e.text; };
+    const int cardType = PositionOf(page.lists().cardTypes, r.cardType, pickerText);
     if (cardType < 0) return fail(c, "card type not offered: " + r.cardType);
-    const int personType = position(page.lists().personTypes, r.personType);
+    const int personType = PositionOf(page.lists().personTypes, r.personType, pickerText);
     if (personType < 0) return fail(c, "person type not offered: " + r.personType);
     page.SelectCardType(TariffPage::Issue, cardType);
     page.SelectPersonType(TariffPage::Issue, personType);

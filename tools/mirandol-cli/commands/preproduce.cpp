@@ -1,8 +1,8 @@
 // preproduce: fills the pre-production page as an operator would and
 // presses "Vorproduzieren"; one progress line per card on standard error.
-#include <algorithm>
 
 #include "command.h"
+#include "offered.h"
 #include "sale_json.h"
 #include "settings/station_settings.h"
 
@@ -35,20 +35,6 @@ Request readArguments(ArgReader& args) {
     return r;
 }
 
-template <typename List, typename Text>
-int position(const List& list, const std::string& wanted, Text text) {
-    const auto it =
-        std::find_if(list.begin(), list.end(), [&](const auto& e) { return text(e) == wanted; });
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-}
-
-template <typename List, typename Text>
-std::string listed(const List& list, Text text) {
-    std::string out;
-    for (const auto& e : list) out += (out.empty() ? "" : ", ") + text(e);
-    return out;
-}
-
 bool fail(CommandContext& c, const std::string& problem) {
     c.out["error"] = problem;
     c.out["entries"] = nlohmann::ordered_json::array();
@@ -68,18 +54,18 @@ bool run(CommandContext& c) {
     mirandol::IssuePage& page = station.issuePage();
 
     auto pickerText = [](const mirandol::issue::PickerEntry& e) { return e.text; };
-    const int cardType = position(page.lists().cardTypes, r.cardType, pickerText);
+    const int cardType = PositionOf(page.lists().cardTypes, r.cardType, pickerText);
     if (cardType < 0) return fail(c, "card type not offered: " + r.cardType);
-    const int personType = position(page.lists().personTypes, r.personType, pickerText);
+    const int personType = PositionOf(page.lists().personTypes, r.personType, pickerText);
     if (personType < 0) return fail(c, "person type not offered: " + r.personType);
 
     // cbGetCardChange and chbAutoSlotChangeClick, each written at once.
     mirandol::StationSettings& settings = station.settings();
     if (r.feed) {
-        const int feed = position(view.cardFeeds(), *r.feed, [](const auto& e) { return e.text; });
+        const int feed = PositionOf(view.cardFeeds(), *r.feed, [](const auto& e) { return e.text; });
         if (feed < 0)
             return fail(c, "card feed not offered: " + *r.feed + " (offered: " +
-                               listed(view.cardFeeds(), [](const auto& e) { return e.text; }) + ")");
+                               ListedTexts(view.cardFeeds(), [](const auto& e) { return e.text; }) + ")");
         view.SelectCardFeed(feed);
         settings.GetCard = feed;
         mirandol::WriteSettingInt(station.settingsFile(), "Get Card", feed);
@@ -92,7 +78,7 @@ bool run(CommandContext& c) {
     const auto& seasons = page.seasons();
     if (r.season > static_cast<int>(seasons.size()))
         return fail(c, "no season " + std::to_string(r.season) + " for this tariff (seasons: " +
-                           listed(seasons, [](const auto& s) { return s.text; }) + ")");
+                           ListedTexts(seasons, [](const auto& s) { return s.text; }) + ")");
     view.SelectSeason(r.season - 1);
     view.SetQuantity(r.count);
 

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 
@@ -112,6 +113,17 @@ void ServerSim::setTicketStatus(int srnr, int stat) {
 }
 json ServerSim::whitelist() {
     return json::parse(control("GET", "/control/whitelist"));
+}
+void ServerSim::waitForWhitelist(std::size_t count, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const std::size_t held = whitelist().size();
+        if (held >= count) return;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("server-sim holds " + std::to_string(held) +
+                                     " whitelist entries, not " + std::to_string(count));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 json ServerSim::requests() {
     return json::parse(control("GET", "/control/requests"));

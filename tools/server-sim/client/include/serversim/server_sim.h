@@ -8,6 +8,8 @@
 // The simulator is ended when the object goes away.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +58,9 @@ class ServerSim {
     nlohmann::json ticket(int srnr);           // null when unknown
     void setTicketStatus(int srnr, int stat);  // as the server's staff would
     nlohmann::json whitelist();
+    // Waits until the server holds at least `count` whitelist entries (a
+    // request it is still carrying out); throws when `bound` runs out.
+    void waitForWhitelist(std::size_t count, std::chrono::milliseconds bound);
     nlohmann::json requests();      // received requests, oldest first
     std::string lastRequestBody();  // raw bytes of the last request
     void clearRequests();
